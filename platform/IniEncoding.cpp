@@ -1,0 +1,156 @@
+#include "IniEncoding.h"
+
+#include <array>
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; the five bytes the code page leaves undefined
+// map to the C1 control of the same value, as Windows does, so they round-trip.
+constexpr std::array<char16_t, 32> csCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+int Cp1252Byte(char16_t C) {
+    if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) return C;
+    for (std::size_t I = 0; I < csCp1252High.size(); ++I)
+        if (csCp1252High[I] == C) return static_cast<int>(0x80 + I);
+    return -1;
+}
+
+bool StartsWith(const QByteArray& ABytes, const char* APrefix, qsizetype ALen) {
+    return ABytes.size() >= ALen && std::equal(APrefix, APrefix + ALen, ABytes.constData());
+}
+
+}  // namespace
+
+bool IsValidUtf8(const char* AData, qsizetype ASize) {
+    const auto* P = reinterpret_cast<const unsigned char*>(AData);
+    qsizetype I = 0;
+    while (I < ASize) {
+        const unsigned char C = P[I];
+        if (C < 0x80) {
+            ++I;
+            continue;
+        }
+        int Len;
+        unsigned char Lo = 0x80, Hi = 0xBF;  // bounds for the second byte
+        if (C >= 0xC2 && C <= 0xDF) {
+            Len = 2;
+        } else if (C >= 0xE0 && C <= 0xEF) {
+            Len = 3;
+            if (C == 0xE0) Lo = 0xA0;  // overlong
+            if (C == 0xED) Hi = 0x9F;  // surrogates
+        } else if (C >= 0xF0 && C <= 0xF4) {
+            Len = 4;
+            if (C == 0xF0) Lo = 0x90;  // overlong
+            if (C == 0xF4) Hi = 0x8F;  // above U+10FFFF
+        } else {
+            return false;
+        }
+        if (I + Len > ASize) return false;
+        if (P[I + 1] < Lo || P[I + 1] > Hi) return false;
+        for (int K = 2; K < Len; ++K)
+            if (P[I + K] < 0x80 || P[I + K] > 0xBF) return false;
+        I += Len;
+    }
+    return true;
+}
+
+TIniCodec TIniCodec::Detect(const QByteArray& ABytes) {
+    if (StartsWith(ABytes, "\xEF\xBB\xBF", 3)) return TIniCodec(TIniEncoding::Utf8Bom);
+    if (StartsWith(ABytes, "\xFF\xFE", 2)) return TIniCodec(TIniEncoding::Utf16LE);
+    if (StartsWith(ABytes, "\xFE\xFF", 2)) return TIniCodec(TIniEncoding::Utf16BE);
+    if (IsValidUtf8(ABytes.constData(), ABytes.size())) return TIniCodec(TIniEncoding::Utf8);
+    return TIniCodec(TIniEncoding::Windows1252);
+}
+
+QByteArray TIniCodec::Bom() const {
+    switch (FEncoding) {
+        case TIniEncoding::Utf8Bom: return QByteArray("\xEF\xBB\xBF", 3);
+        case TIniEncoding::Utf16LE: return QByteArray("\xFF\xFE", 2);
+        case TIniEncoding::Utf16BE: return QByteArray("\xFE\xFF", 2);
+        default: return QByteArray();
+    }
+}
+
+int TIniCodec::UnitSize() const {
+    return FEncoding == TIniEncoding::Utf16LE || FEncoding == TIniEncoding::Utf16BE ? 2 : 1;
+}
+
+char16_t TIniCodec::UnitAt(const char* AData, qsizetype AIndex) const {
+    const auto* P = reinterpret_cast<const unsigned char*>(AData);
+    switch (FEncoding) {
+        case TIniEncoding::Utf16LE:
+            return static_cast<char16_t>(P[2 * AIndex] | (P[2 * AIndex + 1] << 8));
+        case TIniEncoding::Utf16BE:
+            return static_cast<char16_t>((P[2 * AIndex] << 8) | P[2 * AIndex + 1]);
+        default:
+            return P[AIndex];
+    }
+}
+
+QString TIniCodec::Decode(const char* AData, qsizetype ASize) const {
+    switch (FEncoding) {
+        case TIniEncoding::Utf8:
+        case TIniEncoding::Utf8Bom:
+            return QString::fromUtf8(AData, ASize);
+        case TIniEncoding::Utf16LE:
+        case TIniEncoding::Utf16BE: {
+            QString Text;
+            const qsizetype Units = ASize / 2;
+            Text.resize(Units);
+            for (qsizetype I = 0; I < Units; ++I) Text[I] = QChar(UnitAt(AData, I));
+            if (ASize % 2) Text.append(QChar(0xFFFD));  // a stray odd byte
+            return Text;
+        }
+        case TIniEncoding::Windows1252: {
+            QString Text;
+            Text.resize(ASize);
+            for (qsizetype I = 0; I < ASize; ++I) {
+                const unsigned char B = static_cast<unsigned char>(AData[I]);
+                Text[I] = QChar(B >= 0x80 && B < 0xA0 ? csCp1252High[B - 0x80] : char16_t(B));
+            }
+            return Text;
+        }
+    }
+    return QString();
+}
+
+bool TIniCodec::CanEncode(const QString& AText) const {
+    if (FEncoding == TIniEncoding::Windows1252) {
+        for (QChar C : AText)
+            if (Cp1252Byte(C.unicode()) < 0) return false;
+        return true;
+    }
+    return AText.isValidUtf16();  // lone surrogates have no UTF-8 or UTF-16 form
+}
+
+QByteArray TIniCodec::Encode(const QString& AText) const {
+    switch (FEncoding) {
+        case TIniEncoding::Utf8:
+        case TIniEncoding::Utf8Bom:
+            return AText.toUtf8();
+        case TIniEncoding::Utf16LE:
+        case TIniEncoding::Utf16BE: {
+            QByteArray Bytes;
+            Bytes.reserve(AText.size() * 2);
+            const bool Le = FEncoding == TIniEncoding::Utf16LE;
+            for (QChar C : AText) {
+                const char16_t U = C.unicode();
+                const char Lo = static_cast<char>(U & 0xFF), Hi = static_cast<char>(U >> 8);
+                Bytes.append(Le ? Lo : Hi);
+                Bytes.append(Le ? Hi : Lo);
+            }
+            return Bytes;
+        }
+        case TIniEncoding::Windows1252: {
+            QByteArray Bytes;
+            Bytes.reserve(AText.size());
+            for (QChar C : AText) Bytes.append(static_cast<char>(Cp1252Byte(C.unicode())));
+            return Bytes;
+        }
+    }
+    return QByteArray();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Character encodings a settings file may be stored in, detected from its bytes
+// and kept when it is written back.
+#include <QByteArray>
+#include <QString>
+
+enum class TIniEncoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
+
+class TIniCodec {
+public:
+    explicit TIniCodec(TIniEncoding AEncoding = TIniEncoding::Utf8) : FEncoding(AEncoding) {}
+
+    // Byte order mark first; otherwise UTF-8 when the bytes are valid UTF-8, else
+    // Windows-1252, which can decode anything.
+    static TIniCodec Detect(const QByteArray& ABytes);
+
+    TIniEncoding Encoding() const { return FEncoding; }
+    QByteArray Bom() const;
+    // Bytes per code unit: 2 for UTF-16, else 1.
+    int UnitSize() const;
+    // The code unit at AIndex (counted in units) of AData.
+    char16_t UnitAt(const char* AData, qsizetype AIndex) const;
+
+    QString Decode(const char* AData, qsizetype ASize) const;
+    QString Decode(const QByteArray& ABytes) const { return Decode(ABytes.constData(), ABytes.size()); }
+    // Only for text that CanEncode accepts.
+    QByteArray Encode(const QString& AText) const;
+    // False when some character would be lost or replaced.
+    bool CanEncode(const QString& AText) const;
+
+private:
+    TIniEncoding FEncoding;
+};
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const char* AData, qsizetype ASize);

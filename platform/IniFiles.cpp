@@ -1,0 +1,120 @@
+#include "IniFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstring>
+
+#include "FileStore.h"
+#include "IniDocument.h"
+
+struct TIniFile::TCache {
+    bool Loaded = false;
+    TFileIdentity Identity;
+    QByteArray Raw;  // the bytes Doc was parsed from
+    TIniDocument Doc;
+};
+
+TIniFile::TIniFile(const QString& AFileName)
+    : FFileName(AFileName),
+      FPath(QDir::cleanPath(QDir::current().absoluteFilePath(AFileName))),
+      FCache(std::make_unique<TCache>()) {}
+
+TIniFile::~TIniFile() = default;  // every write is on disk already
+
+void TIniFile::Fail(const QString& AReason) const {
+    QString Message = QStringLiteral("Unable to write to %1").arg(FPath);
+    if (!AReason.isEmpty()) Message += QStringLiteral(": ") + AReason;
+    throw EIniFileException(Message);
+}
+
+void TIniFile::FailErrno(int AErrno) const {
+    // The message stays "Unable to write to <file>"; the cause follows it.
+    Fail(QString::fromLocal8Bit(std::strerror(AErrno)));
+}
+
+const TIniFile::TCache& TIniFile::Current() {
+    const QByteArray Path = QFile::encodeName(FPath);
+    TCache& C = *FCache;
+    if (C.Loaded && StatFile(Path) == C.Identity) return C;
+    QByteArray Raw;
+    TFileIdentity Identity;
+    if (ReadWholeFile(Path, Raw, Identity) != 0) {
+        // Missing or unreadable: reads give their defaults.
+        Raw.clear();
+        Identity = StatFile(Path);
+    }
+    if (!C.Loaded || Raw != C.Raw) C.Doc = TIniDocument::Parse(Raw);
+    C.Raw = std::move(Raw);
+    C.Identity = Identity;
+    C.Loaded = true;
+    return C;
+}
+
+QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) {
+    const QString* Value = Current().Doc.Find(Section, Ident);
+    return Value ? *Value : Default;
+}
+
+int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) {
+    QString Text = ReadString(Section, Ident, QString());
+    if (Text.size() > 2 && Text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        Text.replace(0, 2, u'$');
+    return StrToIntDef(Text, Default);
+}
+
+bool TIniFile::ReadBool(const QString& Section, const QString& Ident, bool Default) {
+    return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value) {
+    WriteBatch({TIniWrite{Section, Ident, Value}});
+}
+
+void TIniFile::WriteBool(const QString& Section, const QString& Ident, bool Value) {
+    WriteString(Section, Ident, Value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
+    if (AWrites.empty()) return;
+    // Refuse what could never be read back before touching the disk.
+    const TIniDocument Plain;
+    for (const TIniWrite& W : AWrites) {
+        const QString Why = Plain.Refusal(W.Section, W.Ident, W.Value);
+        if (!Why.isEmpty()) Fail(Why);
+    }
+
+    QByteArray Target;
+    if (const int Err = ResolveWriteTarget(QFile::encodeName(FPath), Target)) FailErrno(Err);
+    TFolderLock Lock;
+    if (const int Err = Lock.Acquire(FolderOf(Target), FLockTimeout))
+        Fail(Err == ETIMEDOUT ? QStringLiteral("another program kept the file locked")
+                              : QString::fromLocal8Bit(std::strerror(Err)));
+
+    // Apply the change to the file as it is now, not to what we read earlier.
+    QByteArray Raw;
+    TFileIdentity Identity;
+    const int ReadErr = ReadWholeFile(Target, Raw, Identity);
+    if (ReadErr != 0 && ReadErr != ENOENT) FailErrno(ReadErr);  // never replace what we could not read
+    const bool Existed = ReadErr == 0;
+
+    TCache& C = *FCache;
+    TIniDocument Doc = (C.Loaded && Existed && Raw == C.Raw) ? C.Doc : TIniDocument::Parse(Raw);
+    for (const TIniWrite& W : AWrites) {
+        const QString Why = Doc.Refusal(W.Section, W.Ident, W.Value);  // now against the file's encoding
+        if (!Why.isEmpty()) Fail(Why);
+    }
+    for (const TIniWrite& W : AWrites) Doc.Write(W.Section, W.Ident, W.Value);
+
+    QByteArray Bytes = Doc.Serialize();
+    if (!Existed || Bytes != Raw) {
+        if (const int Err = ReplaceFileAtomically(Target, Bytes, Lock.FolderFd())) {
+            C.Loaded = false;
+            FailErrno(Err);
+        }
+        Identity = StatFile(Target);
+    }
+    C.Doc = std::move(Doc);
+    C.Raw = std::move(Bytes);
+    C.Identity = Identity;
+    C.Loaded = true;
+}

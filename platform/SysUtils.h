@@ -1,0 +1,37 @@
+#pragma once
+// Runtime helpers the library relies on: the exception root, text-to-integer
+// and integer-to-text conversions, and the key comparison.
+#include <QString>
+#include <stdexcept>
+
+// Root of every error the library and its platform layer raise. what() gives the
+// message as UTF-8; Message() gives it as text.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const QString& AMessage);
+    QString Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+// An index outside a list's range.
+class ERangeError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Converts AText to a 32-bit integer, or returns ADefault when it does not convert.
+// Accepted: leading spaces, an optional sign, then decimal digits or a hexadecimal
+// prefix ("$", "x", "X", "0x", "0X") with hex digits; nothing may follow.
+int StrToIntDef(const QString& AText, int ADefault);
+
+// The same conversion, reporting success instead of taking a default.
+bool TryStrToInt(const QString& AText, int& AValue);
+
+// Plain decimal, "-" for negatives, no grouping.
+QString IntToStr(int AValue);
+
+// Key comparison: equal texts, or both non-empty and equal once ASCII a-z are
+// folded to A-Z. Nothing else is folded.
+bool SameText(const QString& A, const QString& B);
