@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -39,6 +40,27 @@ mode_t CurrentUmask() {
     const mode_t Mask = ::umask(022);
     ::umask(Mask);
     return Mask;
+}
+
+// A writer killed between creating its temporary file and renaming it leaves the
+// temporary behind. Every writer holds the folder lock while its temporary
+// exists, so under that lock any temporary of ours is such a leftover.
+void RemoveStaleTemporaries(int AFolderFd, const QByteArray& AName) {
+    const int Fd = ::dup(AFolderFd);
+    if (Fd < 0) return;
+    DIR* Dir = ::fdopendir(Fd);
+    if (!Dir) {
+        ::close(Fd);
+        return;
+    }
+    ::rewinddir(Dir);
+    const QByteArray Prefix = "." + AName + ".";
+    while (const dirent* Entry = ::readdir(Dir)) {
+        const QByteArray EntryName(Entry->d_name);
+        if (EntryName.size() == Prefix.size() + 6 && EntryName.startsWith(Prefix))
+            ::unlinkat(AFolderFd, Entry->d_name, 0);
+    }
+    ::closedir(Dir);
 }
 
 }  // namespace
@@ -128,6 +150,7 @@ int TFolderLock::Acquire(const QByteArray& AFolder, int ATimeoutMs) {
 int ReplaceFileAtomically(const QByteArray& APath, const QByteArray& AContent, int AFolderFd) {
     const QByteArray Folder = FolderOf(APath);
     const QByteArray Name = APath.mid(APath.lastIndexOf('/') + 1);
+    RemoveStaleTemporaries(AFolderFd, Name);
     QByteArray Temp = Folder + "/." + Name + ".XXXXXX";
     const int Fd = ::mkostemp(Temp.data(), O_CLOEXEC);
     if (Fd < 0) return errno;

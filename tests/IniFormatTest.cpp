@@ -1,0 +1,235 @@
+// How the settings file reads files written by Windows programs and by hand, and
+// how writes change only what they must.
+#include <QFileInfo>
+#include <sys/stat.h>
+
+#include "IniFiles.h"
+#include "TestSupport.h"
+
+namespace {
+
+QByteArray Utf16(const QString& AText, bool ALittleEndian) {
+    QByteArray Out = ALittleEndian ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+    for (QChar C : AText) {
+        const char Lo = static_cast<char>(C.unicode() & 0xFF), Hi = static_cast<char>(C.unicode() >> 8);
+        Out.append(ALittleEndian ? Lo : Hi);
+        Out.append(ALittleEndian ? Hi : Lo);
+    }
+    return Out;
+}
+
+ino_t InodeOf(const QString& APath) {
+    struct stat St;
+    return ::stat(QFile::encodeName(APath).constData(), &St) == 0 ? St.st_ino : 0;
+}
+
+class IniFormatTest : public ScratchFolder {
+protected:
+    QString File() const { return Path("s.ini"); }
+    // Writes the bytes, then reads the key through a fresh object.
+    QString ReadFrom(const QByteArray& ABytes, const QString& ASection, const QString& AKey) {
+        WriteBytes(File(), ABytes);
+        TIniFile Ini(File());
+        return Ini.ReadString(ASection, AKey, "<default>");
+    }
+};
+
+}  // namespace
+
+TEST_F(IniFormatTest, ReadsAsWindowsReads) {
+    struct Case {
+        const char* Name;
+        QByteArray File;
+        const char* Section;
+        const char* Key;
+        const char* Expected;
+    };
+    const Case Cases[] = {
+        {"CRLF", "[Main]\r\nK=v\r\n", "Main", "K", "v"},
+        {"CR only", "[Main]\rA=1\rK=v\r", "Main", "K", "v"},
+        {"no final line end", "[Main]\nK=v", "Main", "K", "v"},
+        {"case-insensitive names", "[mAIN]\nkEy=v\n", "Main", "KEY", "v"},
+        {"non-ASCII names fold too", "[\xC3\xA9t\xC3\xA9]\n\xC3\xA9=v\n", "\xC3\x89T\xC3\x89", "\xC3\x89", "v"},
+        {"blanks in header and names", "  [  Main  ]  \n  K  =  v  \n", " Main ", " K\t", "v"},
+        {"header ends at first ]", "[Main]junk]\nK=v\n", "Main", "K", "v"},
+        {"double quotes removed", "[Main]\nK=\"  v  \"\n", "Main", "K", "  v  "},
+        {"single quotes removed", "[Main]\nK='v'\n", "Main", "K", "v"},
+        {"only one pair removed", "[Main]\nK=\"\"v\"\"\n", "Main", "K", "\"v\""},
+        {"unmatched quotes kept", "[Main]\nK=\"v'\n", "Main", "K", "\"v'"},
+        {"value after the first =", "[Main]\nK=a=b\n", "Main", "K", "a=b"},
+        {"no end-of-line comment", "[Main]\nK=v ; note\n", "Main", "K", "v ; note"},
+        {"# is not a comment", "[Main]\n#K=v\n", "Main", "#K", "v"},
+        {"; comment line", "[Main]\n ;K=x\nK=v\n", "Main", "K", "v"},
+        {"; hides the key", "[Main]\n;K=x\n", "Main", "K", "<default>"},
+        {"keys before a section", "K=x\n[Main]\n", "", "K", "<default>"},
+        {"empty section", "[]\nK=v\n", "", "K", "v"},
+        {"empty key", "[Main]\n=v\n", "Main", "", "v"},
+        {"empty value is not missing", "[Main]\nK=\n", "Main", "K", ""},
+        {"first duplicate key wins", "[Main]\nK=1\nK=2\n", "Main", "K", "1"},
+        {"only the first duplicate section", "[Main]\nA=1\n[Main]\nK=2\n", "Main", "K", "<default>"},
+        {"line without = is no key", "[Main]\nK\n", "Main", "K", "<default>"},
+        {"missing section", "[Other]\nK=v\n", "Main", "K", "<default>"},
+        {"UTF-8 BOM", "\xEF\xBB\xBF[Main]\nK=\xE2\x82\xAC\n", "Main", "K", "\xE2\x82\xAC"},
+        {"Windows-1252 fallback", "[Main]\nK=caf\xE9 \x80\n", "Main", "K", "caf\xC3\xA9 \xE2\x82\xAC"},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(ReadFrom(C.File, QString::fromUtf8(C.Section), QString::fromUtf8(C.Key)),
+                  QString::fromUtf8(C.Expected))
+            << C.Name;
+}
+
+TEST_F(IniFormatTest, ReadsUtf16FilesWithBom) {
+    const QString Text = QString::fromUtf16(u"; written by Windows\r\n[Main]\r\nEditVelkor=\u00E9\u20AC1\r\n");
+    for (bool Le : {true, false}) {
+        EXPECT_EQ(ReadFrom(Utf16(Text, Le), "main", "editvelkor"), QString::fromUtf16(u"\u00E9\u20AC1"));
+        TIniFile Ini(File());
+        Ini.WriteString("Main", "New", QString::fromUtf16(u"\U0001F600"));
+        EXPECT_EQ(ReadBytes(File()),
+                  Utf16(Text + QString::fromUtf16(u"New=\U0001F600\r\n"), Le));
+    }
+}
+
+TEST_F(IniFormatTest, IntegerAndBooleanReads) {
+    WriteBytes(File(), "[M]\nHex=0x1F\nUpperHex=0X1f\nDollar=$10\nBare=0x\nText=abc\nNeg=-5\nB=2\nZ=0\n");
+    TIniFile Ini(File());
+    EXPECT_EQ(Ini.ReadInteger("M", "Hex", 7), 31);
+    EXPECT_EQ(Ini.ReadInteger("M", "UpperHex", 7), 31);
+    EXPECT_EQ(Ini.ReadInteger("M", "Dollar", 7), 16);
+    EXPECT_EQ(Ini.ReadInteger("M", "Bare", 7), 7);
+    EXPECT_EQ(Ini.ReadInteger("M", "Text", 7), 7);
+    EXPECT_EQ(Ini.ReadInteger("M", "Neg", 7), -5);
+    EXPECT_EQ(Ini.ReadInteger("M", "None", 7), 7);
+    EXPECT_TRUE(Ini.ReadBool("M", "B", false));
+    EXPECT_FALSE(Ini.ReadBool("M", "Z", true));
+    EXPECT_TRUE(Ini.ReadBool("M", "Text", true));
+    EXPECT_FALSE(Ini.ReadBool("M", "Text", false));
+}
+
+TEST_F(IniFormatTest, ReadsLongValuesWhole) {
+    const QString Long(100000, u'x');
+    WriteBytes(File(), "[M]\nK=" + Long.toUtf8() + "\n");
+    TIniFile Ini(File());
+    EXPECT_EQ(Ini.ReadString("M", "K", ""), Long);
+}
+
+TEST_F(IniFormatTest, WritesTouchOnlyWhatTheyMust) {
+    struct Case {
+        const char* Name;
+        QByteArray Before;
+        const char* Section;
+        const char* Key;
+        const char* Value;
+        QByteArray After;
+    };
+    const Case Cases[] = {
+        {"new file", "", "Main", "K", "v", "[Main]\nK=v\n"},
+        {"value part only, key spelling kept", "; c\r\n[main]\r\n  kEY =  old  \r\nX=1\r\n", "Main", "key", "new",
+         "; c\r\n[main]\r\n  kEY =  new\r\nX=1\r\n"},
+        {"first of duplicate keys", "[M]\nK=1\nK=2\n", "M", "K", "3", "[M]\nK=3\nK=2\n"},
+        {"first of duplicate sections", "[M]\nA=1\n[M]\nK=2\n", "M", "K", "3", "[M]\nA=1\nK=3\n[M]\nK=2\n"},
+        {"new key after the last key line", "[M]\nA=1\n\n; tail\n[N]\n", "M", "B", "2", "[M]\nA=1\nB=2\n\n; tail\n[N]\n"},
+        {"new key right after a bare header", "[M]\n\n[N]\nX=1\n", "M", "B", "2", "[M]\nB=2\n\n[N]\nX=1\n"},
+        {"header without line end", "[M]", "M", "B", "2", "[M]\nB=2\n"},
+        {"last key without line end", "[M]\r\nA=1", "M", "B", "2", "[M]\r\nA=1\r\nB=2\r\n"},
+        {"new section at the end", "pre\n[A]\nX=1\n; end", "B", "K", "v", "pre\n[A]\nX=1\n; end\n[B]\nK=v\n"},
+        {"line ends kept: CR", "[A]\rX=1\r", "B", "K", "v", "[A]\rX=1\r[B]\rK=v\r"},
+        {"keys before sections kept", "K=pre\n", "Main", "K", "v", "K=pre\n[Main]\nK=v\n"},
+        {"empty section name", "", "", "K", "v", "[]\nK=v\n"},
+        {"blanks around names dropped", "", " Main ", " K ", "v", "[Main]\nK=v\n"},
+        {"quoted old value replaced", "[M]\nK=\"a b\" \n", "M", "K", "c", "[M]\nK=c\n"},
+        {"UTF-8 BOM kept", "\xEF\xBB\xBF[M]\nK=1\n", "M", "K", "\xC3\xA9", "\xEF\xBB\xBF[M]\nK=\xC3\xA9\n"},
+        {"Windows-1252 stays Windows-1252", "[M]\nA=caf\xE9\n", "M", "K", "\xE2\x82\xAC", "[M]\nA=caf\xE9\nK=\x80\n"},
+    };
+    for (const Case& C : Cases) {
+        std::remove(QFile::encodeName(File()).constData());
+        if (!C.Before.isEmpty()) WriteBytes(File(), C.Before);
+        TIniFile Ini(File());
+        Ini.WriteString(QString::fromUtf8(C.Section), QString::fromUtf8(C.Key), QString::fromUtf8(C.Value));
+        const QByteArray After = ReadBytes(File());
+        EXPECT_EQ(After, C.After) << C.Name;
+        TIniFile Check(File());
+        EXPECT_EQ(Check.ReadString(QString::fromUtf8(C.Section), QString::fromUtf8(C.Key), "<none>"),
+                  QString::fromUtf8(C.Value))
+            << C.Name;
+    }
+}
+
+TEST_F(IniFormatTest, TrickyValuesReadBackExactly) {
+    const QString Values[] = {
+        "", " lead", "trail ", "  both  ", "\"quoted\"", "'single'", "\"", "'", "\"x'", "a;b", "; c", "#x",
+        "a=b=c", "C:\\path\\", QString::fromUtf16(u"\u00E9\u4E2D\U0001F600"), "\t", QString(100000, u'z'),
+        "\"\"", " \"x\" "};
+    TIniFile Ini(File());
+    int I = 0;
+    for (const QString& V : Values) Ini.WriteString("M", QStringLiteral("K%1").arg(I++), V);
+    TIniFile Fresh(File());
+    I = 0;
+    for (const QString& V : Values) EXPECT_EQ(Fresh.ReadString("M", QStringLiteral("K%1").arg(I++), "<none>"), V);
+}
+
+TEST_F(IniFormatTest, RefusedWritesLeaveTheFileAlone) {
+    struct Case {
+        const char* Why;
+        QString Section, Key, Value;
+        QByteArray File;
+    };
+    const QByteArray Plain = "; keep\n[M]\nK=1\n";
+    const QByteArray Ansi = "[M]\nK=caf\xE9\n";
+    const Case Cases[] = {
+        {"line break in value", "M", "K", "a\nb", Plain},
+        {"CR in value", "M", "K", "a\rb", Plain},
+        {"line break in key", "M", "K\nX", "v", Plain},
+        {"line break in section", "M\nN", "K", "v", Plain},
+        {"] in section", "M]", "K", "v", Plain},
+        {"= in key", "M", "K=X", "v", Plain},
+        {"key starting with [", "M", "[K", "v", Plain},
+        {"key starting with ; after blanks", "M", "  ;K", "v", Plain},
+        {"lone surrogate", "M", "K", QString(QChar(0xD800)), Plain},
+        {"not in Windows-1252", "M", "K", QString::fromUtf16(u"\u4E2D"), Ansi},
+        {"section not in Windows-1252", QString::fromUtf16(u"\u4E2D"), "K", "v", Ansi},
+    };
+    for (const Case& C : Cases) {
+        WriteBytes(File(), C.File);
+        TIniFile Ini(File());
+        try {
+            Ini.WriteString(C.Section, C.Key, C.Value);
+            ADD_FAILURE() << C.Why << ": accepted";
+        } catch (const EIniFileException& E) {
+            EXPECT_TRUE(E.Message().startsWith("Unable to write to " + File() + ": ")) << E.what();
+        }
+        EXPECT_EQ(ReadBytes(File()), C.File) << C.Why;
+    }
+}
+
+TEST_F(IniFormatTest, WritingTheStoredValueDoesNotRewriteTheFile) {
+    WriteBytes(File(), "[M]\nK = \"v\"\n");
+    const ino_t Before = InodeOf(File());
+    TIniFile Ini(File());
+    Ini.WriteString("m", "k", "v");
+    EXPECT_EQ(InodeOf(File()), Before);
+    Ini.WriteString("M", "K", "w");
+    EXPECT_NE(InodeOf(File()), Before);
+    EXPECT_EQ(ReadBytes(File()), "[M]\nK = w\n");
+}
+
+TEST_F(IniFormatTest, ReadsSeeChangesMadeByOthers) {
+    WriteBytes(File(), "[M]\nK=1\n");
+    TIniFile Ini(File());
+    EXPECT_EQ(Ini.ReadString("M", "K", ""), "1");
+    WriteBytes(File(), "[M]\nK=22\n");  // another program, different size
+    EXPECT_EQ(Ini.ReadString("M", "K", ""), "22");
+    TIniFile Other(File());
+    Other.WriteString("M", "K", "3");
+    EXPECT_EQ(Ini.ReadString("M", "K", ""), "3");
+    // A write goes to the file as it is now, not as this object last read it.
+    WriteBytes(File(), "[M]\nK=3\nByHand=1\n");
+    Ini.WriteString("M", "Mine", "x");
+    EXPECT_EQ(ReadBytes(File()), "[M]\nK=3\nByHand=1\nMine=x\n");
+}
+
+TEST_F(IniFormatTest, ReadingNeverCreatesTheFile) {
+    TIniFile Ini(File());
+    EXPECT_EQ(Ini.ReadString("M", "K", "d"), "d");
+    EXPECT_EQ(Ini.ReadInteger("M", "K", 3), 3);
+    EXPECT_FALSE(QFileInfo::exists(File()));
+}

@@ -1,0 +1,208 @@
+#include <QFileInfo>
+#include <QPushButton>
+
+#include "TestSupport.h"
+#include "uVelkor.h"
+
+namespace {
+
+// A parameter set over a settings file in a scratch folder, with a few controls.
+class VelkorTest : public ScratchFolder {
+protected:
+    void SetUp() override { Velkor.SetIniFile(&Ini); }
+    QString IniPath() const { return Path("Velkors.ini"); }
+
+    TIniFile Ini{FDir.filePath("Velkors.ini")};
+    QLineEdit Edit, Edit2;
+    QCheckBox Box;
+    TVelkor Velkor;
+};
+
+class DerivedEditParam : public TEditParam {};
+
+}  // namespace
+
+TEST_F(VelkorTest, StartsEmptyInSectionMainWithoutFile) {
+    TVelkor Fresh;
+    EXPECT_EQ(Fresh.FParamList.Count(), 0);
+    EXPECT_EQ(Fresh.SectionIndent(), "Main");
+    EXPECT_EQ(Fresh.IniFile(), nullptr);
+}
+
+TEST_F(VelkorTest, BindingPicksTheParameterKindFromTheControl) {
+    QPushButton Button;
+    TBaseParam<TWinControl>* E = Velkor.Binding(&Edit, "EditVelkor");
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(typeid(*E), typeid(TEditParam));
+    EXPECT_EQ(E->Indent(), "EditVelkor");
+    EXPECT_EQ(E->Ctrl(), &Edit);
+    TBaseParam<TWinControl>* C = Velkor.Binding(&Box, "CheckBoxParam");
+    ASSERT_NE(C, nullptr);
+    EXPECT_EQ(typeid(*C), typeid(TCheckBoxParam));
+    EXPECT_EQ(Velkor.FParamList.Count(), 2);
+    EXPECT_EQ(Velkor.Binding(&Button, "B"), nullptr);
+    EXPECT_EQ(Velkor.Binding(nullptr, "N"), nullptr);
+    EXPECT_EQ(Velkor.FParamList.Count(), 2);
+    EXPECT_EQ(E->DefaultType(), dtInteger);  // binding reads neither control nor file
+    EXPECT_FALSE(QFileInfo::exists(IniPath()));
+}
+
+TEST_F(VelkorTest, BindingAcceptsDerivedControlKinds) {
+    class MyEdit : public QLineEdit {};
+    MyEdit Mine;
+    TBaseParam<TWinControl>* P = Velkor.Binding(&Mine, "K");
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(typeid(*P), typeid(TEditParam));
+}
+
+TEST_F(VelkorTest, ItemsMatchesKeysAsTheKeyComparisonSays) {
+    TBaseParam<TWinControl>* First = Velkor.Binding(&Edit, "EditVelkor");
+    Velkor.Binding(&Edit2, "EditVelkor");
+    TBaseParam<TWinControl>* Empty = Velkor.Binding(&Box, "");
+    TBaseParam<TWinControl>* Accented = Velkor.Binding(&Edit2, QString::fromUtf16(u"\u00E9t\u00E9"));
+    EXPECT_EQ(Velkor.Items("editvelkor"), First);
+    EXPECT_EQ(Velkor["EDITVELKOR"], First);
+    EXPECT_EQ(Velkor[""], Empty);
+    EXPECT_EQ(Velkor[QString::fromUtf16(u"\u00E9t\u00E9")], Accented);
+    EXPECT_EQ(Velkor[QString::fromUtf16(u"\u00C9T\u00C9")], nullptr);  // non-ASCII letters are not folded
+    EXPECT_EQ(Velkor["Missing"], nullptr);
+}
+
+TEST_F(VelkorTest, LoadWithoutFileUsesDefaultsAndCreatesNothing) {
+    Velkor.Binding(&Edit, "EditVelkor")->SetInteger(101);
+    Velkor.Binding(&Box, "CheckBoxParam")->SetBoolean(true);
+    Velkor.LoadParams();
+    EXPECT_EQ(Edit.text(), "0");
+    EXPECT_FALSE(Box.isChecked());
+    EXPECT_FALSE(QFileInfo::exists(IniPath()));
+}
+
+TEST_F(VelkorTest, LoadConvertsStoredValuesByDefaultType) {
+    struct Case {
+        QByteArray Stored;
+        TDefaultType Type;
+        QString Expected;
+    };
+    const Case Cases[] = {
+        {"abc", dtInteger, "7"}, {"0x10", dtInteger, "16"}, {"$10", dtInteger, "16"},
+        {"0x", dtInteger, "7"},  {"0X1f", dtInteger, "31"}, {"-12", dtInteger, "-12"},
+        {"", dtInteger, "7"},    {"abc", dtString, "abc"},  {"", dtString, ""},
+        {"0x10", dtString, "0x10"}, {"abc", dtBoolean, "untouched"}};
+    TBaseParam<TWinControl>* P = Velkor.Binding(&Edit, "K");
+    for (const Case& C : Cases) {
+        WriteBytes(IniPath(), "[Main]\nK=" + C.Stored + "\n");
+        P->SetDefaultInteger(7);
+        if (C.Type == dtString) P->SetDefaultString("default");
+        if (C.Type == dtBoolean) P->SetDefaultBoolean(true);
+        Edit.setText("untouched");
+        Velkor.LoadParams();
+        EXPECT_EQ(Edit.text(), C.Expected) << C.Stored.constData() << " type " << C.Type;
+    }
+    std::remove(QFile::encodeName(IniPath()).constData());
+    P->SetDefaultString("default");
+    Velkor.LoadParams();
+    EXPECT_EQ(Edit.text(), "default");
+}
+
+TEST_F(VelkorTest, LoadReadsCheckBoxesAsIntegers) {
+    const std::pair<QByteArray, bool> Cases[] = {
+        {"2", true}, {"1", true}, {"0", false}, {"-1", true}, {"0x0", false}, {"yes", true}, {"", true}};
+    TBaseParam<TWinControl>* P = Velkor.Binding(&Box, "C");
+    P->SetDefaultBoolean(true);
+    P->SetDefaultInteger(0);  // the type is not looked at for check boxes
+    for (const auto& [Stored, Checked] : Cases) {
+        WriteBytes(IniPath(), "[Main]\nC=" + Stored + "\n");
+        Box.setChecked(!Checked);
+        Velkor.LoadParams();
+        EXPECT_EQ(Box.isChecked(), Checked) << Stored.constData();
+    }
+    P->SetDefaultBoolean(false);
+    for (const QByteArray& Stored : {QByteArray("yes"), QByteArray("")}) {
+        WriteBytes(IniPath(), "[Main]\nC=" + Stored + "\n");
+        Box.setChecked(true);
+        Velkor.LoadParams();
+        EXPECT_FALSE(Box.isChecked()) << Stored.constData();
+    }
+}
+
+TEST_F(VelkorTest, SaveWritesTheExpectedFile) {
+    Velkor.Binding(&Edit, "EditVelkor");
+    Velkor.Binding(&Box, "CheckBoxParam");
+    Velkor["EditVelkor"]->SetInteger(105);
+    Velkor["CheckBoxParam"]->SetBoolean(false);
+    Velkor.SaveParams();
+    EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nEditVelkor=105\nCheckBoxParam=0\n");
+    Box.setChecked(true);
+    Edit.setText("abc");
+    Velkor.SaveParams();
+    EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nEditVelkor=abc\nCheckBoxParam=1\n");
+}
+
+TEST_F(VelkorTest, SaveWritesEditTextWhateverTheDefaultType) {
+    Velkor.Binding(&Edit, "E")->SetDefaultBoolean(true);
+    Edit.setText("kept");
+    Velkor.LoadParams();
+    EXPECT_EQ(Edit.text(), "kept");
+    Velkor.SaveParams();
+    EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nE=kept\n");
+}
+
+TEST_F(VelkorTest, DuplicateKeysSaveInListOrderSoTheLaterWins) {
+    Velkor.Binding(&Edit, "K");
+    Velkor.Binding(&Edit2, "k");
+    Edit.setText("first");
+    Edit2.setText("second");
+    Velkor.SaveParams();
+    EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nK=second\n");
+}
+
+TEST_F(VelkorTest, OtherSectionLeavesMainAlone) {
+    WriteBytes(IniPath(), "[Main]\nK=1\n[Other]\nK=2\n");
+    Velkor.Binding(&Edit, "K");
+    Velkor.SetSectionIndent("Other");
+    Velkor.LoadParams();
+    EXPECT_EQ(Edit.text(), "2");
+    Edit.setText("3");
+    Velkor.SaveParams();
+    EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nK=1\n[Other]\nK=3\n");
+}
+
+TEST_F(VelkorTest, WithoutSettingsFileLoadAndSaveDoNothing) {
+    TVelkor Loose;
+    Loose.Binding(&Edit, "K");
+    Edit.setText("x");
+    Loose.LoadParams();
+    Loose.SaveParams();
+    EXPECT_EQ(Edit.text(), "x");
+}
+
+TEST_F(VelkorTest, DerivedParameterClassesAreSkipped) {
+    WriteBytes(IniPath(), "[Main]\nK=5\n");
+    auto* Derived = new DerivedEditParam;
+    Derived->Binding(&Edit, "K");
+    Velkor.FParamList.Add(Derived);  // the list owns it from here
+    Edit.setText("x");
+    Velkor.LoadParams();
+    EXPECT_EQ(Edit.text(), "x");
+    Velkor.SaveParams();
+    EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nK=5\n");
+}
+
+TEST_F(VelkorTest, FailedSaveWritesNothingAndTheSetStaysUsable) {
+    const QByteArray Before = "[Main]\nA=old\nB=old\n";
+    WriteBytes(IniPath(), Before);
+    Velkor.Binding(&Edit, "A");
+    Velkor.Binding(&Edit2, "B");
+    Edit.setText("new");
+    Edit2.setText("two\nlines");  // cannot be stored
+    try {
+        Velkor.SaveParams();
+        FAIL() << "no error";
+    } catch (const EIniFileException& E) {
+        EXPECT_TRUE(E.Message().startsWith("Unable to write to " + IniPath())) << E.what();
+    }
+    EXPECT_EQ(ReadBytes(IniPath()), Before);  // not even A
+    Edit2.setText("fine");
+    Velkor.SaveParams();
+    EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nA=new\nB=fine\n");
+}
