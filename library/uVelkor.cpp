@@ -45,6 +45,37 @@ TBaseParam<TWinControl>* TBaseParamList::Binding(TWinControl* ACtrl, const QStri
     return Param.release();
 }
 
+namespace {
+
+// The key comparison's folding: ASCII a-z to A-Z, nothing else.
+QString FoldKey(const QString& AIndent) {
+    QString Key = AIndent;
+    for (QChar& C : Key)
+        if (C >= u'a' && C <= u'z') C = QChar(C.unicode() - 32);
+    return Key;
+}
+
+}  // namespace
+
+void TBaseParamList::Notify(TBaseParam<TWinControl>* Item, TCollectionNotification Action) {
+    TClassSimpleList<TBaseParam<TWinControl>>::Notify(Item, Action);
+    FIndexValid = false;
+}
+
+TBaseParam<TWinControl>* TBaseParamList::Find(const QString& AIndent) const {
+    const unsigned Generation = TBaseParam<TWinControl>::IndentGeneration.load();
+    if (!FIndexValid || FIndexGeneration != Generation) {
+        FIndex.clear();
+        for (TBaseParam<TWinControl>* Param : *this) {
+            const QString Key = FoldKey(Param->Indent());
+            if (!FIndex.contains(Key)) FIndex.insert(Key, Param);
+        }
+        FIndexValid = true;
+        FIndexGeneration = Generation;
+    }
+    return FIndex.value(FoldKey(AIndent), nullptr);
+}
+
 TVelkor::TVelkor() = default;
 
 TVelkor::~TVelkor() = default;
@@ -53,11 +84,7 @@ TBaseParam<TWinControl>* TVelkor::Binding(TWinControl* ACtrl, const QString& AIn
     return FParamList.Binding(ACtrl, AIndent);
 }
 
-TBaseParam<TWinControl>* TVelkor::Get(const QString& AIndent) const {
-    for (TBaseParam<TWinControl>* Param : FParamList)
-        if (SameText(Param->Indent(), AIndent)) return Param;
-    return nullptr;
-}
+TBaseParam<TWinControl>* TVelkor::Get(const QString& AIndent) const { return FParamList.Find(AIndent); }
 
 namespace {
 

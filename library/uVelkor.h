@@ -2,7 +2,9 @@
 // Binds form controls (edit boxes, check boxes) to keys of one section of an INI
 // settings file: TVelkor creates a bound parameter per control, finds it by key,
 // loads the stored values into the controls and saves the controls' values.
+#include <QHash>
 #include <QString>
+#include <atomic>
 
 #include "Controls.h"
 #include "IniFiles.h"
@@ -35,6 +37,7 @@ public:
     virtual void Binding(TWinControl* ACtrl, const QString& AIndent) {
         FCtrl = ACtrl;
         FIndent = AIndent;
+        ++IndentGeneration;
     }
 
     void SetDefaultInteger(int val) {
@@ -56,6 +59,10 @@ public:
     int DefaultInteger() const { return FDefaultInteger; }
     QString DefaultString() const { return FDefaultString; }
     bool DefaultBoolean() const { return FDefaultBoolean; }
+
+    // Counts key changes, so that key indexes know when to rebuild. Keys change
+    // only through Binding.
+    static inline std::atomic<unsigned> IndentGeneration{0};
 
 protected:
     TWinControl* FCtrl = nullptr;  // not owned: the form owns its controls
@@ -104,6 +111,20 @@ public:
     // Creates, binds and appends a parameter for the control's kind; nullptr (and
     // nothing added) for a null control or a kind without a parameter.
     TBaseParam<TWinControl>* Binding(TWinControl* ACtrl, const QString& AIndent);
+
+    // The first parameter, in list order, whose key matches AIndent under the key
+    // comparison; nullptr when none does. Hashed, so finding every key is O(N).
+    TBaseParam<TWinControl>* Find(const QString& AIndent) const;
+
+protected:
+    void Notify(TBaseParam<TWinControl>* Item, TCollectionNotification Action) override;
+
+private:
+    // Key folded as the key comparison folds it -> first parameter with that key.
+    // Rebuilt on demand after the list or any key changed.
+    mutable QHash<QString, TBaseParam<TWinControl>*> FIndex;
+    mutable bool FIndexValid = false;
+    mutable unsigned FIndexGeneration = 0;
 };
 
 class TVelkor {

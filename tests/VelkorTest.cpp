@@ -68,6 +68,21 @@ TEST_F(VelkorTest, ItemsMatchesKeysAsTheKeyComparisonSays) {
     EXPECT_EQ(Velkor["Missing"], nullptr);
 }
 
+TEST_F(VelkorTest, ItemsFollowsRebindingAndListChanges) {
+    TBaseParam<TWinControl>* A = Velkor.Binding(&Edit, "x");
+    TBaseParam<TWinControl>* B = Velkor.Binding(&Edit2, "y");
+    EXPECT_EQ(Velkor["y"], B);
+    A->Binding(&Edit, "Y");  // now the first one bound under that key
+    EXPECT_EQ(Velkor["y"], A);
+    EXPECT_EQ(Velkor["x"], nullptr);
+    std::unique_ptr<TBaseParam<TWinControl>> Popped(Velkor.FParamList.PopFirst());
+    EXPECT_EQ(Velkor["y"], B);
+    Velkor.FParamList.Add(Popped.release());  // back, but last in the list
+    EXPECT_EQ(Velkor["y"], B);
+    Velkor.FParamList.ClearAndFreeAllItems();
+    EXPECT_EQ(Velkor["y"], nullptr);
+}
+
 TEST_F(VelkorTest, LoadWithoutFileUsesDefaultsAndCreatesNothing) {
     Velkor.Binding(&Edit, "EditVelkor")->SetInteger(101);
     Velkor.Binding(&Box, "CheckBoxParam")->SetBoolean(true);
