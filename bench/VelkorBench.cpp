@@ -1,0 +1,278 @@
+// Load, save and look-up of N bound edit boxes (plus one check box) in one
+// section: this library against QSettings, SimpleIni and the floor (the bare file
+// I/O and widget calls any implementation must make).
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+// UTF-8 in, UTF-8 out: SimpleIni needs no character conversion library.
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#include "BenchReport.h"
+#include "uVelkor.h"
+
+namespace {
+
+QString Key(int I) { return QStringLiteral("EditParam%1").arg(I); }
+
+// A value of realistic length: a path, different for every key and generation.
+QString Value(int I, int Generation) {
+    return QStringLiteral("/home/someone/Documents/projects/velkor-%1/settings-%2.txt").arg(I).arg(Generation);
+}
+
+// Bytes this process has handed to write() so far.
+long long BytesWrittenSoFar() {
+    FILE* F = std::fopen("/proc/self/io", "r");
+    long long Bytes = -1;
+    if (!F) return Bytes;
+    char Line[128];
+    while (std::fgets(Line, sizeof Line, F))
+        if (std::sscanf(Line, "wchar: %lld", &Bytes) == 1) break;
+    std::fclose(F);
+    return Bytes;
+}
+
+// Untimed work before each measured operation: the events the previous one
+// posted are delivered, as a program's event loop would, so they do not pile up.
+template <class TPrepare>
+void Untimed(benchmark::State& S, TPrepare&& APrepare) {
+    S.PauseTiming();
+    QCoreApplication::sendPostedEvents();
+    APrepare();
+    S.ResumeTiming();
+}
+void Untimed(benchmark::State& S) {
+    Untimed(S, [] {});
+}
+
+// N edit boxes and one check box, a settings file holding every key, and the
+// keys in the forms each implementation wants.
+struct TFixture {
+    explicit TFixture(int AN) : N(AN) {
+        for (int I = 0; I < N; ++I) {
+            Edits.push_back(std::make_unique<QLineEdit>());
+            Keys.push_back(Key(I));
+            QsKeys.push_back(QStringLiteral("Main/") + Key(I));
+            SiKeys.push_back(Key(I).toStdString());
+            Values.push_back(Value(I, 0));
+        }
+        File = Dir.filePath("settings.ini");
+        QByteArray Content = "[Main]\n";
+        for (int I = 0; I < N; ++I) Content += (Keys[I] + u'=' + Values[I] + u'\n').toUtf8();
+        Content += "CheckBoxParam=1\n";
+        Bytes = Content;
+        QFile F(File);
+        F.open(QIODevice::WriteOnly);
+        F.write(Content);
+    }
+    void SetNewTexts() {
+        ++Generation;
+        for (int I = 0; I < N; ++I) Edits[I]->setText(Value(I, Generation));
+        Box.setChecked(Generation % 2);
+    }
+
+    int N;
+    int Generation = 0;
+    QTemporaryDir Dir;
+    QString File;
+    QByteArray Bytes;
+    std::vector<std::unique_ptr<QLineEdit>> Edits;
+    QCheckBox Box;
+    std::vector<QString> Keys, QsKeys, Values;
+    std::vector<std::string> SiKeys;
+};
+
+// A parameter set over the fixture's controls.
+struct TVelkorSet {
+    explicit TVelkorSet(TFixture& AF) : Ini(AF.File) {
+        for (int I = 0; I < AF.N; ++I) Set.Binding(AF.Edits[I].get(), AF.Keys[I])->SetDefaultString(QString());
+        Set.Binding(&AF.Box, "CheckBoxParam");
+        Set.SetIniFile(&Ini);
+    }
+    TIniFile Ini;
+    TVelkor Set;
+};
+
+// ---- load ----
+
+void LoadVelkor(benchmark::State& S) {
+    TFixture F(static_cast<int>(S.range(0)));
+    TVelkorSet V(F);
+    for (auto _ : S) {
+        Untimed(S);
+        TIniFile Ini(F.File);  // a fresh start: nothing parsed yet
+        V.Set.SetIniFile(&Ini);
+        V.Set.LoadParams();
+    }
+    V.Set.SetIniFile(&V.Ini);
+}
+
+void LoadQSettings(benchmark::State& S) {
+    TFixture F(static_cast<int>(S.range(0)));
+    for (auto _ : S) {
+        Untimed(S);
+        QSettings Ini(F.File, QSettings::IniFormat);
+        for (int I = 0; I < F.N; ++I) F.Edits[I]->setText(Ini.value(F.QsKeys[I]).toString());
+        F.Box.setChecked(Ini.value("Main/CheckBoxParam", 0).toInt() != 0);
+    }
+}
+
+void LoadSimpleIni(benchmark::State& S) {
+    TFixture F(static_cast<int>(S.range(0)));
+    const std::string Path = F.File.toStdString();
+    for (auto _ : S) {
+        Untimed(S);
+        CSimpleIniA Ini;
+        Ini.SetUnicode(true);
+        Ini.LoadFile(Path.c_str());
+        for (int I = 0; I < F.N; ++I)
+            F.Edits[I]->setText(QString::fromUtf8(Ini.GetValue("Main", F.SiKeys[I].c_str(), "")));
+        F.Box.setChecked(Ini.GetLongValue("Main", "CheckBoxParam", 0) != 0);
+    }
+}
+
+void LoadFloor(benchmark::State& S) {
+    TFixture F(static_cast<int>(S.range(0)));
+    for (auto _ : S) {
+        Untimed(S);
+        QFile File(F.File);
+        File.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(File.readAll());
+        for (int I = 0; I < F.N; ++I) F.Edits[I]->setText(F.Values[I]);
+        F.Box.setChecked(true);
+    }
+}
+
+// ---- save, every value changed ----
+
+void SaveChangedVelkor(benchmark::State& S) {
+    TFixture F(static_cast<int>(S.range(0)));
+    TVelkorSet V(F);
+    for (auto _ : S) {
+        Untimed(S, [&] { F.SetNewTexts(); });
+        V.Set.SaveParams();
+    }
+}
+
+void SaveChangedQSettings(benchmark::State& S) {
+    TFixture F(static_cast<int>(S.range(0)));
+    for (auto _ : S) {
+        Untimed(S, [&] { F.SetNewTexts(); });
+        QSettings Ini(F.File, QSettings::IniFormat);
+        for (int I = 0; I < F.N; ++I) Ini.setValue(F.QsKeys[I], F.Edits[I]->text());
+        Ini.setValue("Main/CheckBoxParam", F.Box.isChecked() ? 1 : 0);
+        Ini.sync();
+    }
+}
+
+void SaveChangedSimpleIni(benchmark::State& S) {
+    TFixture F(static_cast<int>(S.range(0)));
+    const std::string Path = F.File.toStdString();
+    for (auto _ : S) {
+        Untimed(S, [&] { F.SetNewTexts(); });
+        CSimpleIniA Ini;
+        Ini.SetUnicode(true);
+        Ini.LoadFile(Path.c_str());  // keep what else the file holds
+        for (int I = 0; I < F.N; ++I)
+            Ini.SetValue("Main", F.SiKeys[I].c_str(), F.Edits[I]->text().toUtf8().constData());
+        Ini.SetLongValue("Main", "CheckBoxParam", F.Box.isChecked() ? 1 : 0);
+        Ini.SaveFile(Path.c_str());
+    }
+}
+
+void SaveFloor(benchmark::State& S) {
+    TFixture F(static_cast<int>(S.range(0)));
+    const QByteArray Path = QFile::encodeName(F.File), Temp = Path + ".tmp";
+    for (auto _ : S) {
+        Untimed(S);
+        for (int I = 0; I < F.N; ++I) benchmark::DoNotOptimize(F.Edits[I]->text());
+        benchmark::DoNotOptimize(F.Box.isChecked());
+        const int Fd = ::open(Temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (::write(Fd, F.Bytes.constData(), F.Bytes.size()) != F.Bytes.size()) S.SkipWithError("write failed");
+        ::fsync(Fd);
+        ::close(Fd);
+        ::rename(Temp.constData(), Path.constData());
+    }
+}
+
+// ---- save right after load: nothing changed ----
+
+template <class TSave>
+void CountBytes(benchmark::State& S, TSave&& ASave) {
+    long long Bytes = 0;
+    for (auto _ : S) {
+        Untimed(S);
+        const long long Before = BytesWrittenSoFar();
+        ASave();
+        Bytes += BytesWrittenSoFar() - Before;
+    }
+    S.counters["bytes_written"] = benchmark::Counter(static_cast<double>(Bytes), benchmark::Counter::kAvgIterations);
+}
+
+void SaveUnchangedVelkor(benchmark::State& S) {
+    TFixture F(static_cast<int>(S.range(0)));
+    TVelkorSet V(F);
+    V.Set.LoadParams();
+    CountBytes(S, [&] { V.Set.SaveParams(); });
+}
+
+void SaveUnchangedQSettings(benchmark::State& S) {
+    TFixture F(static_cast<int>(S.range(0)));
+    QSettings Load(F.File, QSettings::IniFormat);
+    for (int I = 0; I < F.N; ++I) F.Edits[I]->setText(Load.value(F.QsKeys[I]).toString());
+    CountBytes(S, [&] {
+        QSettings Ini(F.File, QSettings::IniFormat);
+        for (int I = 0; I < F.N; ++I) Ini.setValue(F.QsKeys[I], F.Edits[I]->text());
+        Ini.setValue("Main/CheckBoxParam", 1);
+        Ini.sync();
+    });
+}
+
+// ---- look-up of every bound key ----
+
+void LookupVelkor(benchmark::State& S) {
+    TFixture F(static_cast<int>(S.range(0)));
+    TVelkorSet V(F);
+    for (auto _ : S)
+        for (int I = 0; I < F.N; ++I) benchmark::DoNotOptimize(V.Set.Items(F.Keys[I]));
+}
+
+void Register(const char* AName, void (*AFunction)(benchmark::State&)) {
+    benchmark::RegisterBenchmark(AName, AFunction)
+        ->Arg(100)->Arg(1000)->Arg(10000)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication App(argc, argv);
+    Register("load/velkor", LoadVelkor);
+    Register("load/qsettings", LoadQSettings);
+    Register("load/simpleini", LoadSimpleIni);
+    Register("load/floor", LoadFloor);
+    Register("save_changed/velkor", SaveChangedVelkor);
+    Register("save_changed/qsettings", SaveChangedQSettings);
+    Register("save_changed/simpleini", SaveChangedSimpleIni);
+    Register("save_changed/floor", SaveFloor);
+    Register("save_unchanged/velkor", SaveUnchangedVelkor);
+    Register("save_unchanged/qsettings", SaveUnchangedQSettings);
+    Register("lookup/velkor", LookupVelkor);
+
+    benchmark::Initialize(&argc, argv);
+    TBenchTable Table;
+    benchmark::RunSpecifiedBenchmarks(&Table);
+    Table.PrintSummary();
+    benchmark::Shutdown();
+    return 0;
+}
