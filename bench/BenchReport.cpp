@@ -5,7 +5,9 @@
 void TBenchTable::ReportRuns(const std::vector<Run>& ARuns) {
     ConsoleReporter::ReportRuns(ARuns);
     for (const Run& R : ARuns) {
-        if (R.error_occurred || R.run_type != Run::RT_Iteration) continue;
+        // With repetitions, the median stands for the benchmark.
+        const bool Median = R.run_type == Run::RT_Aggregate && R.aggregate_name == "median";
+        if (R.error_occurred || (R.run_type != Run::RT_Iteration && !Median)) continue;
         // "<workload>/<implementation>/<N>", perhaps followed by "/real_time".
         std::string Name = R.benchmark_name();
         const std::size_t First = Name.find('/'), Second = Name.find('/', First + 1);
@@ -17,7 +19,8 @@ void TBenchTable::ReportRuns(const std::vector<Run>& ARuns) {
         Result.NsPerParam = R.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(R.time_unit) / N;
         const auto Bytes = R.counters.find("bytes_written");
         if (Bytes != R.counters.end()) Result.BytesWritten = Bytes->second.value;
-        FResults[Name] = Result;
+        if (Median || !FMedians.count(Name)) FResults[Name] = Result;
+        if (Median) FMedians.insert(Name);
     }
 }
 

@@ -2,6 +2,7 @@
 // Collects the benchmark runs and prints the comparison table and the target lines.
 #include <benchmark/benchmark.h>
 #include <map>
+#include <set>
 #include <string>
 
 // Runs are named "<workload>/<implementation>/<N>".
@@ -18,4 +19,5 @@ private:
     };
     const TResult* Find(const std::string& AWorkload, const std::string& AImpl, int AN) const;
     std::map<std::string, TResult> FResults;
+    std::set<std::string> FMedians;
 };

@@ -64,6 +64,11 @@ struct TFixture {
             SiKeys.push_back(Key(I).toStdString());
             Values.push_back(Value(I, 0));
         }
+        // The edits show the stored values already, as after a first load, so that
+        // no implementation pays for first-time text layout.
+        for (int I = 0; I < N; ++I) Edits[I]->setText(Values[I]);
+        Box.setChecked(true);
+        QCoreApplication::sendPostedEvents();
         File = Dir.filePath("settings.ini");
         QByteArray Content = "[Main]\n";
         for (int I = 0; I < N; ++I) Content += (Keys[I] + u'=' + Values[I] + u'\n').toUtf8();

@@ -1,5 +1,7 @@
 #include "uVelkor.h"
 
+#include <QScopeGuard>
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -45,17 +47,16 @@ TBaseParam<TWinControl>* TBaseParamList::Binding(TWinControl* ACtrl, const QStri
     return Param.release();
 }
 
-namespace {
+bool operator==(const TParamKey& A, const TParamKey& B) { return SameText(A.Text, B.Text); }
 
-// The key comparison's folding: ASCII a-z to A-Z, nothing else.
-QString FoldKey(const QString& AIndent) {
-    QString Key = AIndent;
-    for (QChar& C : Key)
-        if (C >= u'a' && C <= u'z') C = QChar(C.unicode() - 32);
-    return Key;
+size_t qHash(const TParamKey& AKey, size_t ASeed) {
+    std::uint64_t H = 0xcbf29ce484222325ull ^ ASeed;
+    for (const QChar C : AKey.Text) {
+        const char16_t U = C.unicode();
+        H = (H ^ (U >= u'a' && U <= u'z' ? U - 32 : U)) * 0x100000001b3ull;
+    }
+    return static_cast<size_t>(H);
 }
-
-}  // namespace
 
 void TBaseParamList::Notify(TBaseParam<TWinControl>* Item, TCollectionNotification Action) {
     TClassSimpleList<TBaseParam<TWinControl>>::Notify(Item, Action);
@@ -66,14 +67,15 @@ TBaseParam<TWinControl>* TBaseParamList::Find(const QString& AIndent) const {
     const unsigned Generation = TBaseParam<TWinControl>::IndentGeneration.load();
     if (!FIndexValid || FIndexGeneration != Generation) {
         FIndex.clear();
+        FIndex.reserve(Count());
         for (TBaseParam<TWinControl>* Param : *this) {
-            const QString Key = FoldKey(Param->Indent());
-            if (!FIndex.contains(Key)) FIndex.insert(Key, Param);
+            TBaseParam<TWinControl>*& Slot = FIndex[TParamKey{Param->Indent()}];
+            if (!Slot) Slot = Param;  // the first bound under a key wins
         }
         FIndexValid = true;
         FIndexGeneration = Generation;
     }
-    return FIndex.value(FoldKey(AIndent), nullptr);
+    return FIndex.value(TParamKey{AIndent}, nullptr);
 }
 
 TVelkor::TVelkor() = default;
@@ -102,6 +104,9 @@ TCheckBoxParam* ExactCheckBox(TBaseParam<TWinControl>* AParam) {
 
 void TVelkor::LoadParams() {
     if (!FIniFile) return;
+    // One look at the file on disk for the whole load.
+    FIniFile->BeginReads();
+    const auto EndReads = qScopeGuard([this] { FIniFile->EndReads(); });
     for (TBaseParam<TWinControl>* Param : FParamList) {
         if (TEditParam* Edit = ExactEdit(Param)) {
             if (!Edit->Ctrl()) continue;  // rebound to no control: nothing to show it in

@@ -105,6 +105,13 @@ public:
     void Binding(TWinControl* ACtrl, const QString& AIndent) override;
 };
 
+// A key as the key comparison sees it: ASCII letters match in either case.
+struct TParamKey {
+    QString Text;
+};
+bool operator==(const TParamKey& A, const TParamKey& B);
+size_t qHash(const TParamKey& AKey, size_t ASeed = 0);
+
 // Owns every parameter it holds.
 class TBaseParamList : public TClassSimpleList<TBaseParam<TWinControl>> {
 public:
@@ -122,7 +129,7 @@ protected:
 private:
     // Key folded as the key comparison folds it -> first parameter with that key.
     // Rebuilt on demand after the list or any key changed.
-    mutable QHash<QString, TBaseParam<TWinControl>*> FIndex;
+    mutable QHash<TParamKey, TBaseParam<TWinControl>*> FIndex;
     mutable bool FIndexValid = false;
     mutable unsigned FIndexGeneration = 0;
 };

@@ -1,139 +1,237 @@
 #include "IniDocument.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
-bool IsBlank(QChar C) { return C == u' ' || C == u'\t'; }
+bool IsBlank(char16_t C) { return C == u' ' || C == u'\t'; }
+bool IsQuote(char16_t C) { return C == u'"' || C == u'\''; }
 
+// Blanks removed at both ends; no copy when there are none.
 QString TrimBlanks(const QString& AText) {
     qsizetype B = 0, E = AText.size();
-    while (B < E && IsBlank(AText[B])) ++B;
-    while (E > B && IsBlank(AText[E - 1])) --E;
-    return AText.mid(B, E - B);
+    while (B < E && IsBlank(AText[B].unicode())) ++B;
+    while (E > B && IsBlank(AText[E - 1].unicode())) --E;
+    return B == 0 && E == AText.size() ? AText : AText.mid(B, E - B);
 }
-
-bool IsQuote(QChar C) { return C == u'"' || C == u'\''; }
 
 bool HasOuterQuotes(const QString& AText) {
-    return AText.size() >= 2 && IsQuote(AText.front()) && AText.front() == AText.back();
+    return AText.size() >= 2 && IsQuote(AText.front().unicode()) && AText.front() == AText.back();
 }
 
-// A stored value: blanks around it removed, then one matching pair of outer quotes.
-QString ReadValue(const QString& ARaw) {
-    QString Value = TrimBlanks(ARaw);
-    if (HasOuterQuotes(Value)) Value = Value.mid(1, Value.size() - 2);
-    return Value;
-}
-
-// The form to store so that ReadValue gives AValue back.
+// The form to store so that reading gives AValue back: blanks around a value
+// and one pair of outer quotes are removed on reading, so protect them.
 QString QuoteValue(const QString& AValue) {
     const bool NeedsQuotes = !AValue.isEmpty() &&
-        (IsBlank(AValue.front()) || IsBlank(AValue.back()) || HasOuterQuotes(AValue));
+        (IsBlank(AValue.front().unicode()) || IsBlank(AValue.back().unicode()) || HasOuterQuotes(AValue));
     return NeedsQuotes ? u'"' + AValue + u'"' : AValue;
 }
 
 bool HasLineBreak(const QString& AText) {
-    return AText.contains(u'\n') || AText.contains(u'\r');
+    for (const QChar C : AText)
+        if (C == u'\n' || C == u'\r') return true;
+    return false;
+}
+
+// The case-folded code point at AIndex; advances AIndex past it.
+inline char32_t FoldedAt(const QString& AText, qsizetype& AIndex) {
+    const char16_t C = AText.constData()[AIndex++].unicode();
+    if (C < 0x80) return C >= u'A' && C <= u'Z' ? C + 32 : C;
+    if (QChar::isHighSurrogate(C) && AIndex < AText.size() && QChar::isLowSurrogate(AText[AIndex].unicode()))
+        return QChar::toCaseFolded(QChar::surrogateToUcs4(C, AText[AIndex++].unicode()));
+    return QChar::toCaseFolded(static_cast<char32_t>(C));
 }
 
 }  // namespace
 
+bool operator==(const TIniName& A, const TIniName& B) {
+    // Fast path for ASCII, which folds by itself; anything else is folded per
+    // code point.
+    if (A.Text.size() == B.Text.size()) {
+        const QChar* P = A.Text.constData();
+        const QChar* Q = B.Text.constData();
+        qsizetype I = 0;
+        for (; I < A.Text.size(); ++I) {
+            char16_t X = P[I].unicode(), Y = Q[I].unicode();
+            if (X == Y) continue;
+            if ((X | Y) >= 0x80) break;
+            if (X >= u'A' && X <= u'Z') X += 32;
+            if (Y >= u'A' && Y <= u'Z') Y += 32;
+            if (X != Y) return false;
+        }
+        if (I == A.Text.size()) return true;
+    }
+    qsizetype I = 0, J = 0;
+    while (I < A.Text.size() && J < B.Text.size())
+        if (FoldedAt(A.Text, I) != FoldedAt(B.Text, J)) return false;
+    return I == A.Text.size() && J == B.Text.size();
+}
+
+size_t qHash(const TIniName& AName, size_t ASeed) {
+    std::uint64_t H = 0xcbf29ce484222325ull ^ ASeed;
+    const QChar* P = AName.Text.constData();
+    const qsizetype N = AName.Text.size();
+    for (qsizetype I = 0; I < N;) {
+        const char16_t C = P[I].unicode();
+        if (C < 0x80) {  // ASCII without a call
+            H = (H ^ (C >= u'A' && C <= u'Z' ? C + 32u : C)) * 0x100000001b3ull;
+            ++I;
+        } else {
+            H = (H ^ FoldedAt(AName.Text, I)) * 0x100000001b3ull;
+        }
+    }
+    return static_cast<size_t>(H);
+}
+
 TIniDocument::TIniDocument() : FCodec(TIniEncoding::Utf8), FEol("\n"), FSections(1) {}
 
-QString TIniDocument::Fold(const QString& AName) { return TrimBlanks(AName).toCaseFolded(); }
+QString TIniDocument::DecodeUnits(const QByteArray& AText, qsizetype AFrom, qsizetype ATo) const {
+    const int Size = FCodec.UnitSize();
+    return FCodec.Decode(AText.constData() + AFrom * Size, (ATo - AFrom) * Size);
+}
 
 TIniDocument TIniDocument::Parse(const QByteArray& ABytes) {
     TIniDocument Doc;
+    Doc.FRaw = ABytes;
     Doc.FCodec = TIniCodec::Detect(ABytes);
+    Doc.FEol.clear();
     const int Unit = Doc.FCodec.UnitSize();
     const qsizetype BomSize = Doc.FCodec.Bom().size();
-    const char* Data = ABytes.constData() + BomSize;
-    const qsizetype Bytes = ABytes.size() - BomSize;
+    const char* Data = Doc.FRaw.constData() + BomSize;
+    const qsizetype Bytes = Doc.FRaw.size() - BomSize;
     const qsizetype Units = Bytes / Unit;
-    Doc.FEol.clear();
 
-    TSection* Current = &Doc.FSections.back();
-    qsizetype Start = 0;  // in units
-    auto AddLine = [&](qsizetype AEnd, qsizetype AEolUnits) {
-        TLine Line;
-        Line.Text = QByteArray(Data + Start * Unit, (AEnd - Start) * Unit);
-        Line.Eol = QByteArray(Data + AEnd * Unit, AEolUnits * Unit);
-        if (Doc.FEol.isEmpty()) Doc.FEol = Line.Eol;
-        // A header starts a new section before the line is parsed.
-        const QString Text = Doc.FCodec.Decode(Line.Text);
-        qsizetype I = 0;
-        while (I < Text.size() && IsBlank(Text[I])) ++I;
-        if (I < Text.size() && Text[I] == u'[') {
+    // Structure is found on code units, and every structural character is
+    // ASCII: in UTF-8 and Windows-1252 a byte below 0x80 is always that
+    // character, so only names and values are ever decoded.
+    auto AddLine = [&](qsizetype AStart, qsizetype AEnd, qsizetype AEolUnits, qsizetype AExtraBytes) {
+        TLine Line{QByteArray::fromRawData(Data + AStart * Unit, (AEnd - AStart) * Unit + AExtraBytes),
+                   QByteArray::fromRawData(Data + AEnd * Unit + AExtraBytes, AEolUnits * Unit)};
+        if (Doc.FEol.isEmpty() && AEolUnits) Doc.FEol = QByteArray(Line.Eol.constData(), Line.Eol.size());
+        qsizetype I = AStart;
+        while (I < AEnd && IsBlank(Doc.FCodec.UnitAt(Data, I))) ++I;
+        if (I < AEnd && Doc.FCodec.UnitAt(Data, I) == u'[') {
+            qsizetype Close = I + 1;
+            while (Close < AEnd && Doc.FCodec.UnitAt(Data, Close) != u']') ++Close;
             Doc.FSections.emplace_back();
-            Current = &Doc.FSections.back();
-        }
-        Current->Lines.push_back(std::move(Line));
-        Doc.ParseLine(*Current, static_cast<int>(Current->Lines.size()) - 1);
-        if (Current->Lines.size() == 1 && Doc.FSections.size() > 1) {
-            const QString Name = Doc.Fold(Text.mid(I + 1).section(u']', 0, 0));
+            const TIniName Name{TrimBlanks(Doc.DecodeUnits(Line.Text, I - AStart + 1, Close - AStart))};
             if (!Doc.FSectionIndex.contains(Name))
                 Doc.FSectionIndex.insert(Name, static_cast<int>(Doc.FSections.size()) - 1);
         }
+        TSection& Current = Doc.FSections.back();
+        Current.Lines.push_back(std::move(Line));
+        Doc.ParseLine(Current, static_cast<int>(Current.Lines.size()) - 1);
     };
+    qsizetype Start = 0;
     for (qsizetype I = 0; I < Units; ++I) {
         const char16_t C = Doc.FCodec.UnitAt(Data, I);
-        if (C == u'\n' || C == u'\r') {
-            const qsizetype EolUnits = (C == u'\r' && I + 1 < Units && Doc.FCodec.UnitAt(Data, I + 1) == u'\n') ? 2 : 1;
-            AddLine(I, EolUnits);
-            I += EolUnits - 1;
-            Start = I + 1;
-        }
+        if (C != u'\n' && C != u'\r') continue;
+        const qsizetype EolUnits = (C == u'\r' && I + 1 < Units && Doc.FCodec.UnitAt(Data, I + 1) == u'\n') ? 2 : 1;
+        AddLine(Start, I, EolUnits, 0);
+        I += EolUnits - 1;
+        Start = I + 1;
     }
-    if (Start < Units || Bytes % Unit) {
-        AddLine(Units, 0);
-        if (Bytes % Unit)  // a stray odd byte of a UTF-16 file stays where it was
-            Current->Lines.back().Text.append(Data[Bytes - 1]);
-    }
+    // The last line without a line end; a stray odd byte of a UTF-16 file stays in it.
+    if (Start < Units || Bytes % Unit) AddLine(Start, Units, 0, Bytes % Unit);
     if (Doc.FEol.isEmpty()) Doc.FEol = Doc.FCodec.Encode(QStringLiteral("\n"));
     return Doc;
 }
 
 void TIniDocument::ParseLine(TSection& ASection, int AIndex) {
-    const QString Text = FCodec.Decode(ASection.Lines[AIndex].Text);
-    const QString Trimmed = TrimBlanks(Text);
-    if (Trimmed.isEmpty() || Trimmed.front() == u';') return;  // blank or comment
+    const QByteArray& Text = ASection.Lines[static_cast<std::size_t>(AIndex)].Text;
+    const qsizetype N = Units(Text);
+    qsizetype B = 0;
+    while (B < N && IsBlank(Unit(Text, B))) ++B;
+    if (B == N || Unit(Text, B) == u';') return;  // blank or comment
     ASection.LastContent = AIndex;
-    if (Trimmed.front() == u'[') return;  // the header
-    const qsizetype Eq = Text.indexOf(u'=');
-    if (Eq < 0) return;  // not a key: kept, never read
-    const QString Name = Fold(Text.left(Eq));
-    if (!ASection.Keys.contains(Name)) ASection.Keys.insert(Name, TKey{AIndex, ReadValue(Text.mid(Eq + 1))});
+    if (Unit(Text, B) == u'[') return;  // the header
+    qsizetype Eq = B;
+    while (Eq < N && Unit(Text, Eq) != u'=') ++Eq;
+    if (Eq == N) return;  // not a key: kept, never read
+
+    qsizetype KeyEnd = Eq;
+    while (KeyEnd > B && IsBlank(Unit(Text, KeyEnd - 1))) --KeyEnd;
+    TKey& Slot = ASection.Keys[TIniName{DecodeUnits(Text, B, KeyEnd)}];
+    if (Slot.Line >= 0) return;  // the first of duplicate keys wins
+
+    // The value: blanks around it removed, then one matching pair of outer quotes.
+    qsizetype VB = Eq + 1, VE = N;
+    while (VB < VE && IsBlank(Unit(Text, VB))) ++VB;
+    while (VE > VB && IsBlank(Unit(Text, VE - 1))) --VE;
+    if (VE - VB >= 2 && IsQuote(Unit(Text, VB)) && Unit(Text, VB) == Unit(Text, VE - 1)) {
+        ++VB;
+        --VE;
+    }
+    Slot = TKey{AIndex, DecodeUnits(Text, VB, VE)};
 }
 
-QByteArray TIniDocument::Serialize() const {
-    QByteArray Out = FCodec.Bom();
+QByteArray TIniDocument::Serialize() {
+    qsizetype Size = FCodec.Bom().size();
+    for (const TSection& Section : FSections)
+        for (const TLine& Line : Section.Lines) Size += Line.Text.size() + Line.Eol.size();
+    QByteArray Out;
+    Out.reserve(Size);
+    Out += FCodec.Bom();
     for (const TSection& Section : FSections)
         for (const TLine& Line : Section.Lines) {
             Out += Line.Text;
             Out += Line.Eol;
         }
+    // Point every line into the new bytes; the old ones and the arena can go.
+    const char* P = Out.constData() + FCodec.Bom().size();
+    for (TSection& Section : FSections)
+        for (TLine& Line : Section.Lines) {
+            const qsizetype T = Line.Text.size(), E = Line.Eol.size();
+            Line.Text = QByteArray::fromRawData(P, T);
+            Line.Eol = QByteArray::fromRawData(P + T, E);
+            P += T + E;
+        }
+    FRaw = Out;
+    FArena.clear();
+    FArenaUsed = 0;
     return Out;
 }
 
+char* TIniDocument::Allocate(qsizetype ASize) {
+    if (FArena.empty() || FArenaUsed + ASize > FArena.back().size()) {
+        FArena.emplace_back(std::max<qsizetype>(ASize, 64 * 1024), Qt::Uninitialized);
+        FArenaUsed = 0;
+    }
+    char* P = FArena.back().data() + FArenaUsed;
+    FArenaUsed += ASize;
+    return P;
+}
+
 const QString* TIniDocument::Find(const QString& ASection, const QString& AIdent) const {
-    const auto S = FSectionIndex.constFind(Fold(ASection));
+    const auto S = FSectionIndex.constFind(TIniName{TrimBlanks(ASection)});
     if (S == FSectionIndex.constEnd()) return nullptr;
     const TSection& Section = FSections[static_cast<std::size_t>(*S)];
-    const auto K = Section.Keys.constFind(Fold(AIdent));
+    const auto K = Section.Keys.constFind(TIniName{TrimBlanks(AIdent)});
     return K == Section.Keys.constEnd() ? nullptr : &K->Value;
 }
 
-QString TIniDocument::Refusal(const QString& ASection, const QString& AIdent, const QString& AValue) const {
-    const QString Section = TrimBlanks(ASection), Ident = TrimBlanks(AIdent);
-    if (HasLineBreak(Section)) return QStringLiteral("the section name contains a line break");
-    if (Section.contains(u']')) return QStringLiteral("the section name contains ']'");
-    if (HasLineBreak(Ident)) return QStringLiteral("the key contains a line break");
-    if (Ident.contains(u'=')) return QStringLiteral("the key contains '='");
-    if (Ident.startsWith(u'[') || Ident.startsWith(u';'))
-        return QStringLiteral("the key starts with '%1'").arg(Ident.front());
+QString TIniDocument::Refusal(const QString& ASection, const QString& AIdent, const QString& AValue) {
+    // One pass over each text: these run for every value of every save.
+    for (const QChar C : ASection) {
+        if (C == u'\n' || C == u'\r') return QStringLiteral("the section name contains a line break");
+        if (C == u']') return QStringLiteral("the section name contains ']'");
+    }
+    for (const QChar C : AIdent) {
+        if (C == u'\n' || C == u'\r') return QStringLiteral("the key contains a line break");
+        if (C == u'=') return QStringLiteral("the key contains '='");
+    }
+    qsizetype First = 0;
+    while (First < AIdent.size() && IsBlank(AIdent[First].unicode())) ++First;
+    if (First < AIdent.size() && (AIdent[First] == u'[' || AIdent[First] == u';'))
+        return QStringLiteral("the key starts with '%1'").arg(AIdent[First]);
     if (HasLineBreak(AValue)) return QStringLiteral("the value contains a line break");
-    for (const QString* Text : {&Section, &Ident, &AValue})
-        if (!FCodec.CanEncode(*Text))
-            return QStringLiteral("a character cannot be stored in the file's encoding");
+    return QString();
+}
+
+QString TIniDocument::EncodingRefusal(const QString& ASection, const QString& AIdent, const QString& AValue) const {
+    for (const QString* Text : {&ASection, &AIdent, &AValue})
+        if (!FCodec.CanEncode(*Text)) return QStringLiteral("a character cannot be stored in the file's encoding");
     return QString();
 }
 
@@ -145,33 +243,43 @@ void TIniDocument::EnsureLastLineEnded() {
     }
 }
 
-QByteArray TIniDocument::MakeKeyLine(const QString& AIdent, const QString& AValue) const {
-    return FCodec.Encode(TrimBlanks(AIdent) + u'=' + QuoteValue(AValue));
-}
-
 void TIniDocument::ReplaceValue(TSection& ASection, TKey& AKey, const QString& AValue) {
     TLine& Line = ASection.Lines[static_cast<std::size_t>(AKey.Line)];
-    const QString Text = FCodec.Decode(Line.Text);
-    qsizetype ValueStart = Text.indexOf(u'=') + 1;
-    while (ValueStart < Text.size() && IsBlank(Text[ValueStart])) ++ValueStart;
-    Line.Text = FCodec.Encode(Text.left(ValueStart) + QuoteValue(AValue));
+    // Keep everything up to the value: the key as the file spells it, "=", blanks.
+    const qsizetype N = Units(Line.Text);
+    qsizetype ValueStart = 0;
+    while (Unit(Line.Text, ValueStart) != u'=') ++ValueStart;
+    ++ValueStart;
+    while (ValueStart < N && IsBlank(Unit(Line.Text, ValueStart))) ++ValueStart;
+    const qsizetype Prefix = ValueStart * FCodec.UnitSize();
+    const QString Stored = QuoteValue(AValue);
+    char* Start = Allocate(Prefix + FCodec.MaxEncodedSize(Stored.size()));
+    std::memcpy(Start, Line.Text.constData(), static_cast<std::size_t>(Prefix));
+    char* End = FCodec.EncodeInto(Start + Prefix, Stored);
+    FArenaUsed -= FCodec.MaxEncodedSize(Stored.size()) - (End - Start - Prefix);  // give back what was not used
+    Line.Text = QByteArray::fromRawData(Start, End - Start);
     AKey.Value = AValue;
 }
 
 void TIniDocument::Write(const QString& ASection, const QString& AIdent, const QString& AValue) {
-    const QString SectionName = Fold(ASection), Name = Fold(AIdent);
-    auto S = FSectionIndex.constFind(SectionName);
-    if (S == FSectionIndex.constEnd()) {
-        EnsureLastLineEnded();
-        TSection Section;
-        Section.Lines.push_back(TLine{FCodec.Encode(u'[' + TrimBlanks(ASection) + u']'), FEol});
-        Section.LastContent = 0;
-        FSections.push_back(std::move(Section));
-        S = FSectionIndex.insert(SectionName, static_cast<int>(FSections.size()) - 1);
+    const QString Ident = TrimBlanks(AIdent);
+    if (FLastSectionIndex < 0 || !ASection.isSharedWith(FLastSection) || ASection.isEmpty()) {
+        const QString SectionName = TrimBlanks(ASection);
+        auto S = FSectionIndex.constFind(TIniName{SectionName});
+        if (S == FSectionIndex.constEnd()) {
+            EnsureLastLineEnded();
+            TSection Section;
+            Section.Lines.push_back(TLine{FCodec.Encode(u'[' + SectionName + u']'), FEol});
+            Section.LastContent = 0;
+            FSections.push_back(std::move(Section));
+            S = FSectionIndex.insert(TIniName{SectionName}, static_cast<int>(FSections.size()) - 1);
+        }
+        FLastSection = ASection;
+        FLastSectionIndex = *S;
     }
-    TSection& Section = FSections[static_cast<std::size_t>(*S)];
+    TSection& Section = FSections[static_cast<std::size_t>(FLastSectionIndex)];
 
-    const auto K = Section.Keys.find(Name);
+    const auto K = Section.Keys.find(TIniName{Ident});
     if (K != Section.Keys.end()) {
         if (K->Value != AValue) ReplaceValue(Section, *K, AValue);
         return;
@@ -180,7 +288,7 @@ void TIniDocument::Write(const QString& ASection, const QString& AIdent, const Q
     const int At = Section.LastContent + 1;
     TLine& Before = Section.Lines[static_cast<std::size_t>(At - 1)];
     if (Before.Eol.isEmpty()) Before.Eol = FEol;  // it was the file's last line
-    Section.Lines.insert(Section.Lines.begin() + At, TLine{MakeKeyLine(AIdent, AValue), FEol});
-    Section.Keys.insert(Name, TKey{At, AValue});
+    Section.Lines.insert(Section.Lines.begin() + At, TLine{FCodec.Encode(Ident + u'=' + QuoteValue(AValue)), FEol});
+    Section.Keys.insert(TIniName{Ident}, TKey{At, AValue});
     Section.LastContent = At;
 }

@@ -10,47 +10,67 @@
 
 #include "IniEncoding.h"
 
+// A section or key name, matched without regard to letter case.
+struct TIniName {
+    QString Text;  // trimmed of blanks
+};
+bool operator==(const TIniName& A, const TIniName& B);
+size_t qHash(const TIniName& AName, size_t ASeed = 0);
+
 class TIniDocument {
 public:
     // An empty new file: UTF-8 without BOM, LF line ends.
     TIniDocument();
     static TIniDocument Parse(const QByteArray& ABytes);
 
-    QByteArray Serialize() const;
+    // The file's bytes. From then on the document shares them, and the memory
+    // that changed lines used is released.
+    QByteArray Serialize();
     const TIniCodec& Codec() const { return FCodec; }
 
     // The stored value, or nullptr when the section or key is absent.
     const QString* Find(const QString& ASection, const QString& AIdent) const;
 
-    // Why the write could not be read back as written, or an empty text when it can.
-    QString Refusal(const QString& ASection, const QString& AIdent, const QString& AValue) const;
+    // Why a write could never be read back as written, whatever the file's
+    // encoding; an empty text when it can.
+    static QString Refusal(const QString& ASection, const QString& AIdent, const QString& AValue);
+    // Why this file's encoding cannot hold the write; an empty text when it can.
+    QString EncodingRefusal(const QString& ASection, const QString& AIdent, const QString& AValue) const;
 
-    // Stores the value. Only for writes that Refusal accepts.
+    // Stores the value. Only for writes that both refusals accept.
     void Write(const QString& ASection, const QString& AIdent, const QString& AValue);
 
 private:
     struct TLine {
-        QByteArray Text;  // encoded, without the line end
+        QByteArray Text;  // encoded, without the line end; unchanged lines point into FRaw
         QByteArray Eol;   // encoded line end as found: CRLF, LF, CR, or none on the last line
     };
     struct TKey {
-        int Line;
+        int Line = -1;
         QString Value;
     };
     struct TSection {
-        std::vector<TLine> Lines;  // Lines[0] is the header, except in the part before the first section
-        QHash<QString, TKey> Keys;  // first occurrence of each key
-        int LastContent = -1;       // last line that is neither blank nor a comment
+        std::vector<TLine> Lines;   // Lines[0] is the header, except in the part before the first section
+        QHash<TIniName, TKey> Keys;  // first occurrence of each key
+        int LastContent = -1;        // last line that is neither blank nor a comment
     };
 
-    static QString Fold(const QString& AName);
+    qsizetype Units(const QByteArray& AText) const { return AText.size() / FCodec.UnitSize(); }
+    char16_t Unit(const QByteArray& AText, qsizetype AIndex) const { return FCodec.UnitAt(AText.constData(), AIndex); }
+    QString DecodeUnits(const QByteArray& AText, qsizetype AFrom, qsizetype ATo) const;
     void ParseLine(TSection& ASection, int AIndex);
     void EnsureLastLineEnded();
-    QByteArray MakeKeyLine(const QString& AIdent, const QString& AValue) const;
     void ReplaceValue(TSection& ASection, TKey& AKey, const QString& AValue);
+    // Room for changed lines: chunks that never move, so lines can point into them.
+    char* Allocate(qsizetype ASize);
 
+    QByteArray FRaw;  // the parsed bytes; unchanged lines share them
     TIniCodec FCodec;
-    QByteArray FEol;                   // line end for new lines: the file's first, else LF
-    std::vector<TSection> FSections;   // [0] holds the lines before the first section
-    QHash<QString, int> FSectionIndex; // first section of each name
+    QByteArray FEol;                      // line end for new lines: the file's first, else LF
+    std::vector<TSection> FSections;      // [0] holds the lines before the first section
+    QHash<TIniName, int> FSectionIndex;   // first section of each name
+    std::vector<QByteArray> FArena;       // changed lines until the next Serialize
+    qsizetype FArenaUsed = 0;
+    QString FLastSection;                 // the section of the previous write, and its index:
+    int FLastSectionIndex = -1;           // a batch usually writes into one section
 };

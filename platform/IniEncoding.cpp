@@ -1,5 +1,6 @@
 #include "IniEncoding.h"
 
+#include <QStringEncoder>
 #include <array>
 
 namespace {
@@ -79,16 +80,10 @@ int TIniCodec::UnitSize() const {
     return FEncoding == TIniEncoding::Utf16LE || FEncoding == TIniEncoding::Utf16BE ? 2 : 1;
 }
 
-char16_t TIniCodec::UnitAt(const char* AData, qsizetype AIndex) const {
+char16_t TIniCodec::Utf16UnitAt(const char* AData, qsizetype AIndex) const {
     const auto* P = reinterpret_cast<const unsigned char*>(AData);
-    switch (FEncoding) {
-        case TIniEncoding::Utf16LE:
-            return static_cast<char16_t>(P[2 * AIndex] | (P[2 * AIndex + 1] << 8));
-        case TIniEncoding::Utf16BE:
-            return static_cast<char16_t>((P[2 * AIndex] << 8) | P[2 * AIndex + 1]);
-        default:
-            return P[AIndex];
-    }
+    return FEncoding == TIniEncoding::Utf16LE ? static_cast<char16_t>(P[2 * AIndex] | (P[2 * AIndex + 1] << 8))
+                                              : static_cast<char16_t>((P[2 * AIndex] << 8) | P[2 * AIndex + 1]);
 }
 
 QString TIniCodec::Decode(const char* AData, qsizetype ASize) const {
@@ -125,6 +120,31 @@ bool TIniCodec::CanEncode(const QString& AText) const {
         return true;
     }
     return AText.isValidUtf16();  // lone surrogates have no UTF-8 or UTF-16 form
+}
+
+char* TIniCodec::EncodeInto(char* AOut, QStringView AText) const {
+    switch (FEncoding) {
+        case TIniEncoding::Utf8:
+        case TIniEncoding::Utf8Bom: {
+            QStringEncoder Encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            return Encoder.appendToBuffer(AOut, AText);
+        }
+        case TIniEncoding::Utf16LE:
+        case TIniEncoding::Utf16BE: {
+            const bool Le = FEncoding == TIniEncoding::Utf16LE;
+            for (QChar C : AText) {
+                const char16_t U = C.unicode();
+                const char Lo = static_cast<char>(U & 0xFF), Hi = static_cast<char>(U >> 8);
+                *AOut++ = Le ? Lo : Hi;
+                *AOut++ = Le ? Hi : Lo;
+            }
+            return AOut;
+        }
+        case TIniEncoding::Windows1252:
+            for (QChar C : AText) *AOut++ = static_cast<char>(Cp1252Byte(C.unicode()));
+            return AOut;
+    }
+    return AOut;
 }
 
 QByteArray TIniCodec::Encode(const QString& AText) const {

@@ -19,16 +19,26 @@ public:
     // Bytes per code unit: 2 for UTF-16, else 1.
     int UnitSize() const;
     // The code unit at AIndex (counted in units) of AData.
-    char16_t UnitAt(const char* AData, qsizetype AIndex) const;
+    char16_t UnitAt(const char* AData, qsizetype AIndex) const {
+        if (FEncoding != TIniEncoding::Utf16LE && FEncoding != TIniEncoding::Utf16BE)
+            return static_cast<unsigned char>(AData[AIndex]);
+        return Utf16UnitAt(AData, AIndex);
+    }
 
     QString Decode(const char* AData, qsizetype ASize) const;
     QString Decode(const QByteArray& ABytes) const { return Decode(ABytes.constData(), ABytes.size()); }
     // Only for text that CanEncode accepts.
     QByteArray Encode(const QString& AText) const;
+    // Encodes AText at AOut, which has room for MaxEncodedSize(AText.size())
+    // bytes; returns the end. Only for text that CanEncode accepts.
+    char* EncodeInto(char* AOut, QStringView AText) const;
+    qsizetype MaxEncodedSize(qsizetype AUnits) const { return AUnits * (UnitSize() == 2 ? 2 : 3); }
     // False when some character would be lost or replaced.
     bool CanEncode(const QString& AText) const;
 
 private:
+    char16_t Utf16UnitAt(const char* AData, qsizetype AIndex) const;
+
     TIniEncoding FEncoding;
 };
 

@@ -35,6 +35,8 @@ void TIniFile::FailErrno(int AErrno) const {
 const TIniFile::TCache& TIniFile::Current() {
     const QByteArray Path = QFile::encodeName(FPath);
     TCache& C = *FCache;
+    if (C.Loaded && FReadNesting > 0 && FReadsChecked) return C;
+    FReadsChecked = FReadNesting > 0;
     if (C.Loaded && StatFile(Path) == C.Identity) return C;
     QByteArray Raw;
     TFileIdentity Identity;
@@ -77,9 +79,8 @@ void TIniFile::WriteBool(const QString& Section, const QString& Ident, bool Valu
 void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     if (AWrites.empty()) return;
     // Refuse what could never be read back before touching the disk.
-    const TIniDocument Plain;
     for (const TIniWrite& W : AWrites) {
-        const QString Why = Plain.Refusal(W.Section, W.Ident, W.Value);
+        const QString Why = TIniDocument::Refusal(W.Section, W.Ident, W.Value);
         if (!Why.isEmpty()) Fail(Why);
     }
 
@@ -98,23 +99,36 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     const bool Existed = ReadErr == 0;
 
     TCache& C = *FCache;
-    TIniDocument Doc = (C.Loaded && Existed && Raw == C.Raw) ? C.Doc : TIniDocument::Parse(Raw);
-    for (const TIniWrite& W : AWrites) {
-        const QString Why = Doc.Refusal(W.Section, W.Ident, W.Value);  // now against the file's encoding
-        if (!Why.isEmpty()) Fail(Why);
+    if (!C.Loaded || !Existed || Raw != C.Raw) {
+        C.Loaded = false;
+        C.Doc = TIniDocument::Parse(Raw);
+        C.Raw = Raw;
     }
-    for (const TIniWrite& W : AWrites) Doc.Write(W.Section, W.Ident, W.Value);
-
-    QByteArray Bytes = Doc.Serialize();
-    if (!Existed || Bytes != Raw) {
-        if (const int Err = ReplaceFileAtomically(Target, Bytes, Lock.FolderFd())) {
+    for (const TIniWrite& W : AWrites) {
+        const QString Why = C.Doc.EncodingRefusal(W.Section, W.Ident, W.Value);
+        if (!Why.isEmpty()) {
             C.Loaded = false;
-            FailErrno(Err);
+            Fail(Why);
         }
+    }
+    // From here the cached copy runs ahead of the disk until the write succeeds.
+    C.Loaded = false;
+    for (const TIniWrite& W : AWrites) C.Doc.Write(W.Section, W.Ident, W.Value);
+
+    QByteArray Bytes = C.Doc.Serialize();
+    if (!Existed || Bytes != Raw) {
+        if (const int Err = ReplaceFileAtomically(Target, Bytes, Lock.FolderFd())) FailErrno(Err);
         Identity = StatFile(Target);
     }
-    C.Doc = std::move(Doc);
     C.Raw = std::move(Bytes);
     C.Identity = Identity;
     C.Loaded = true;
+}
+
+void TIniFile::BeginReads() {
+    if (FReadNesting++ == 0) FReadsChecked = false;
+}
+
+void TIniFile::EndReads() {
+    if (FReadNesting > 0) --FReadNesting;
 }

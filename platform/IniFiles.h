@@ -49,6 +49,11 @@ public:
     // all of them reach the disk or none does. Throws EIniFileException.
     void WriteBatch(const std::vector<TIniWrite>& AWrites);
 
+    // Reads between BeginReads and EndReads check the file on disk once, not each
+    // time: for reading many keys at once. Calls nest.
+    void BeginReads();
+    void EndReads();
+
     // How long a write waits for another process's write to finish (default 10 s).
     int LockTimeout() const { return FLockTimeout; }
     void SetLockTimeout(int AMilliseconds) { FLockTimeout = AMilliseconds; }
@@ -62,5 +67,7 @@ private:
     QString FFileName;
     QString FPath;  // absolute
     int FLockTimeout = 10000;
+    int FReadNesting = 0;
+    bool FReadsChecked = false;
     std::unique_ptr<TCache> FCache;
 };
