@@ -230,6 +230,9 @@ QString TIniDocument::Refusal(const QString& ASection, const QString& AIdent, co
 }
 
 QString TIniDocument::EncodingRefusal(const QString& ASection, const QString& AIdent, const QString& AValue) const {
+    // Lines added after a stray odd byte would be read out of step.
+    if ((FRaw.size() - FCodec.Bom().size()) % FCodec.UnitSize() != 0)
+        return QStringLiteral("the file is UTF-16 but has an odd number of bytes");
     for (const QString* Text : {&ASection, &AIdent, &AValue})
         if (!FCodec.CanEncode(*Text)) return QStringLiteral("a character cannot be stored in the file's encoding");
     return QString();

@@ -1,5 +1,6 @@
 #include "IniEncoding.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <array>
 
@@ -89,8 +90,12 @@ char16_t TIniCodec::Utf16UnitAt(const char* AData, qsizetype AIndex) const {
 QString TIniCodec::Decode(const char* AData, qsizetype ASize) const {
     switch (FEncoding) {
         case TIniEncoding::Utf8:
-        case TIniEncoding::Utf8Bom:
-            return QString::fromUtf8(AData, ASize);
+        case TIniEncoding::Utf8Bom: {
+            // A U+FEFF that starts a name or value is text, not a byte order mark.
+            QStringDecoder Decoder(QStringConverter::Utf8,
+                                   QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+            return Decoder.decode(QByteArrayView(AData, ASize));
+        }
         case TIniEncoding::Utf16LE:
         case TIniEncoding::Utf16BE: {
             QString Text;

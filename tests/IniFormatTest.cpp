@@ -158,7 +158,7 @@ TEST_F(IniFormatTest, TrickyValuesReadBackExactly) {
     const QString Values[] = {
         "", " lead", "trail ", "  both  ", "\"quoted\"", "'single'", "\"", "'", "\"x'", "a;b", "; c", "#x",
         "a=b=c", "C:\\path\\", QString::fromUtf16(u"\u00E9\u4E2D\U0001F600"), "\t", QString(100000, u'z'),
-        "\"\"", " \"x\" "};
+        "\"\"", " \"x\" ", QString(QChar(0xFEFF)) + "starts with U+FEFF"};
     TIniFile Ini(File());
     int I = 0;
     for (const QString& V : Values) Ini.WriteString("M", QStringLiteral("K%1").arg(I++), V);
@@ -187,6 +187,7 @@ TEST_F(IniFormatTest, RefusedWritesLeaveTheFileAlone) {
         {"lone surrogate", "M", "K", QString(QChar(0xD800)), Plain},
         {"not in Windows-1252", "M", "K", QString::fromUtf16(u"\u4E2D"), Ansi},
         {"section not in Windows-1252", QString::fromUtf16(u"\u4E2D"), "K", "v", Ansi},
+        {"UTF-16 file with a stray odd byte", "M", "K", "v", Utf16(QStringLiteral("[M]\r\nK=1"), true) + 'x'},
     };
     for (const Case& C : Cases) {
         WriteBytes(File(), C.File);
