@@ -1,6 +1,9 @@
 // Several processes against one settings file: a writer killed at random moments
 // never leaves a torn file, and concurrent writers never lose each other's keys.
+// Both report their figures on standard output.
+#include <QDir>
 #include <QProcess>
+#include <cstdio>
 #include <random>
 #include <thread>
 
@@ -12,37 +15,49 @@ namespace {
 class IniProcessTest : public ScratchFolder {
 protected:
     QString File() const { return Path("s.ini"); }
+    int Temporaries() const {
+        return static_cast<int>(QDir(Folder()).entryList({".s.ini.*"}, QDir::Files | QDir::Hidden).size());
+    }
 };
 
 }  // namespace
 
 TEST_F(IniProcessTest, KilledWriterNeverLeavesATornFile) {
     constexpr int Keys = 50;
-    constexpr int Kills = 40;
-    std::mt19937 Random(12345);
-    std::uniform_int_distribution<int> Delay(5, 60);
+    constexpr int Kills = 1000;
+    std::mt19937 Random(20261216);
+    std::uniform_int_distribution<int> DelayUs(0, 20000);
     int Torn = 0, Checked = 0;
+    long long LastGeneration = 0;
     for (int Kill = 0; Kill < Kills; ++Kill) {
         QProcess Writer;
         Writer.start(VELKOR_INI_HELPER, {"save-loop", File(), QString::number(Keys)});
-        ASSERT_TRUE(Writer.waitForStarted());
-        std::this_thread::sleep_for(std::chrono::milliseconds(Delay(Random)));
-        Writer.kill();  // SIGKILL
+        ASSERT_TRUE(Writer.waitForReadyRead(30000)) << "the writer never saved";
+        std::this_thread::sleep_for(std::chrono::microseconds(DelayUs(Random)));
+        Writer.kill();  // SIGKILL, wherever it is in a save
         Writer.waitForFinished();
-        if (!QFile::exists(File())) continue;  // killed before its first save
         ++Checked;
+        // The file must read cleanly, every key holding one and the same generation.
         TIniFile Ini(File());
         const QString First = Ini.ReadString("Main", "Key0", "<missing>");
-        bool Same = First != "<missing>";
-        for (int K = 1; K < Keys && Same; ++K) Same = Ini.ReadString("Main", QStringLiteral("Key%1").arg(K), "") == First;
-        if (!Same) ++Torn;
+        bool Whole = First != "<missing>" && First.toLongLong() >= LastGeneration;
+        for (int K = 1; K < Keys && Whole; ++K)
+            Whole = Ini.ReadString("Main", QStringLiteral("Key%1").arg(K), "") == First;
+        if (!Whole) ++Torn;
+        LastGeneration = First.toLongLong();
     }
-    EXPECT_GT(Checked, Kills / 2);
+    const int LeftBeforeSave = Temporaries();
+    TIniFile(File()).WriteString("Main", "After", "1");  // a save clears what killed writers left
+    std::printf("crash test: %d kills, %d files checked, %d torn, last generation %lld, "
+                "temporaries left %d (after one more save: %d)\n",
+                Kills, Checked, Torn, LastGeneration, LeftBeforeSave, Temporaries());
     EXPECT_EQ(Torn, 0);
+    EXPECT_EQ(Temporaries(), 0);
+    EXPECT_GT(LastGeneration, Kills);  // it did save between kills
 }
 
 TEST_F(IniProcessTest, ConcurrentWritersLoseNothing) {
-    constexpr int Processes = 4, Keys = 10, Rounds = 40;
+    constexpr int Processes = 8, Keys = 20, Rounds = 500;
     const QByteArray Foreign = "; by hand\n[Other]\nUntouched=yes\n";
     WriteBytes(File(), Foreign);
     std::vector<std::unique_ptr<QProcess>> Writers;
@@ -52,7 +67,7 @@ TEST_F(IniProcessTest, ConcurrentWritersLoseNothing) {
                                                   QString::number(Rounds)});
     }
     for (auto& W : Writers) {
-        ASSERT_TRUE(W->waitForFinished(120000));
+        ASSERT_TRUE(W->waitForFinished(600000));
         EXPECT_EQ(W->exitCode(), 0) << W->readAllStandardError().toStdString();
     }
     TIniFile Ini(File());
@@ -60,8 +75,9 @@ TEST_F(IniProcessTest, ConcurrentWritersLoseNothing) {
     for (int Id = 0; Id < Processes; ++Id)
         for (int K = 0; K < Keys; ++K)
             if (Ini.ReadInteger("Main", QStringLiteral("P%1K%2").arg(Id).arg(K), 0) != Rounds) ++Lost;
+    std::printf("concurrency test: %d processes, %d saves, %d keys lost\n", Processes, Processes * Rounds, Lost);
     EXPECT_EQ(Lost, 0);
     EXPECT_TRUE(Ini.ReadString("Main", "Shared", "").endsWith(QStringLiteral(":%1").arg(Rounds)));
-    EXPECT_TRUE(ReadBytes(File()).startsWith(Foreign));
+    EXPECT_TRUE(ReadBytes(File()).startsWith(Foreign));  // nothing else changed
     EXPECT_EQ(Ini.ReadString("Other", "Untouched", ""), "yes");
 }

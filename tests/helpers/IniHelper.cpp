@@ -23,14 +23,21 @@ int Usage() {
     return 2;
 }
 
-// Every save gives all keys the same new generation number.
+// Every save gives all keys the same new generation number, continuing from
+// the generation the file holds. Says "ready" after the first save.
 int SaveLoop(const QString& AFile, int AKeys) {
     TIniFile Ini(AFile);
-    for (long long Generation = 1;; ++Generation) {
+    for (long long Generation = Ini.ReadString("Main", "Key0", "0").toLongLong() + 1;; ++Generation) {
         std::vector<TIniWrite> Writes;
         for (int K = 0; K < AKeys; ++K)
             Writes.push_back({"Main", QStringLiteral("Key%1").arg(K), QString::number(Generation)});
         Ini.WriteBatch(Writes);
+        static bool Told = false;
+        if (!Told) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+            Told = true;
+        }
     }
 }
 
