@@ -197,7 +197,7 @@ void SaveFloor(benchmark::State& S) {
     TFixture F(static_cast<int>(S.range(0)));
     const QByteArray Path = QFile::encodeName(F.File), Temp = Path + ".tmp";
     for (auto _ : S) {
-        Untimed(S);
+        Untimed(S, [&] { F.SetNewTexts(); });  // the same preparation as every other save
         for (int I = 0; I < F.N; ++I) benchmark::DoNotOptimize(F.Edits[I]->text());
         benchmark::DoNotOptimize(F.Box.isChecked());
         const int Fd = ::open(Temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

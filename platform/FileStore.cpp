@@ -79,7 +79,7 @@ TFileIdentity StatFile(const QByteArray& APath) {
 }
 
 int ReadWholeFile(const QByteArray& APath, QByteArray& AContent, TFileIdentity& AIdentity) {
-    AContent.clear();
+    AContent.resize(0);  // keeps the buffer for reuse
     AIdentity = TFileIdentity();
     const int Fd = ::open(APath.constData(), O_RDONLY | O_CLOEXEC);
     if (Fd < 0) return errno;
@@ -93,20 +93,23 @@ int ReadWholeFile(const QByteArray& APath, QByteArray& AContent, TFileIdentity& 
         ::close(Fd);
         return EISDIR;
     }
-    AContent.reserve(static_cast<qsizetype>(St.st_size));
-    char Buffer[65536];
+    // Straight into the buffer; the file may still grow or shrink meanwhile.
+    qsizetype Got = 0;
+    AContent.resize(static_cast<qsizetype>(St.st_size) + 1);
     for (;;) {
-        const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
+        if (Got == AContent.size()) AContent.resize(AContent.size() * 2 + 4096);
+        const ssize_t N = ::read(Fd, AContent.data() + Got, static_cast<size_t>(AContent.size() - Got));
         if (N < 0) {
             if (errno == EINTR) continue;
             const int Err = errno;
             ::close(Fd);
-            AContent.clear();
+            AContent.resize(0);
             return Err;
         }
         if (N == 0) break;
-        AContent.append(Buffer, N);
+        Got += N;
     }
+    AContent.resize(Got);
     ::close(Fd);
     AIdentity = IdentityOf(St);
     return 0;

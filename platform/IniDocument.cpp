@@ -170,7 +170,13 @@ QByteArray TIniDocument::Serialize() {
     qsizetype Size = FCodec.Bom().size();
     for (const TSection& Section : FSections)
         for (const TLine& Line : Section.Lines) Size += Line.Text.size() + Line.Eol.size();
+    // Reuse the buffer of two saves ago when nobody holds it any more: fresh
+    // memory of a file's size costs page faults on every save.
     QByteArray Out;
+    if (FSpare.isDetached() && FSpare.capacity() >= Size) {
+        Out = std::move(FSpare);
+        Out.resize(0);
+    }
     Out.reserve(Size);
     Out += FCodec.Bom();
     for (const TSection& Section : FSections)
@@ -187,18 +193,21 @@ QByteArray TIniDocument::Serialize() {
             Line.Eol = QByteArray::fromRawData(P + T, E);
             P += T + E;
         }
+    FSpare = std::move(FRaw);
     FRaw = Out;
-    FArena.clear();
+    // Nothing points into the arena now; keep its memory for the next changes.
+    FArenaChunk = 0;
     FArenaUsed = 0;
     return Out;
 }
 
 char* TIniDocument::Allocate(qsizetype ASize) {
-    if (FArena.empty() || FArenaUsed + ASize > FArena.back().size()) {
-        FArena.emplace_back(std::max<qsizetype>(ASize, 64 * 1024), Qt::Uninitialized);
+    while (FArenaChunk < FArena.size() && FArenaUsed + ASize > FArena[FArenaChunk].size()) {
+        ++FArenaChunk;  // the next chunk kept from earlier saves, if any
         FArenaUsed = 0;
     }
-    char* P = FArena.back().data() + FArenaUsed;
+    if (FArenaChunk == FArena.size()) FArena.emplace_back(std::max<qsizetype>(ASize, 64 * 1024), Qt::Uninitialized);
+    char* P = FArena[FArenaChunk].data() + FArenaUsed;
     FArenaUsed += ASize;
     return P;
 }

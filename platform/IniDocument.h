@@ -69,7 +69,9 @@ private:
     QByteArray FEol;                      // line end for new lines: the file's first, else LF
     std::vector<TSection> FSections;      // [0] holds the lines before the first section
     QHash<TIniName, int> FSectionIndex;   // first section of each name
+    QByteArray FSpare;                    // the bytes of the save before FRaw's, for reuse
     std::vector<QByteArray> FArena;       // changed lines until the next Serialize
+    std::size_t FArenaChunk = 0;          // the chunk in use, and how much of it is
     qsizetype FArenaUsed = 0;
     QString FLastSection;                 // the section of the previous write, and its index:
     int FLastSectionIndex = -1;           // a batch usually writes into one section

@@ -12,6 +12,7 @@ struct TIniFile::TCache {
     TFileIdentity Identity;
     QByteArray Raw;  // the bytes Doc was parsed from
     TIniDocument Doc;
+    QByteArray Scratch;  // what a write reads from disk; kept to spare page faults
 };
 
 TIniFile::TIniFile(const QString& AFileName)
@@ -92,13 +93,13 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
                               : QString::fromLocal8Bit(std::strerror(Err)));
 
     // Apply the change to the file as it is now, not to what we read earlier.
-    QByteArray Raw;
+    TCache& C = *FCache;
+    QByteArray& Raw = C.Scratch;
     TFileIdentity Identity;
     const int ReadErr = ReadWholeFile(Target, Raw, Identity);
     if (ReadErr != 0 && ReadErr != ENOENT) FailErrno(ReadErr);  // never replace what we could not read
     const bool Existed = ReadErr == 0;
 
-    TCache& C = *FCache;
     if (!C.Loaded || !Existed || Raw != C.Raw) {
         C.Loaded = false;
         C.Doc = TIniDocument::Parse(Raw);
