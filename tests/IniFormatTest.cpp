@@ -228,6 +228,17 @@ TEST_F(IniFormatTest, ReadsSeeChangesMadeByOthers) {
     EXPECT_EQ(ReadBytes(File()), "[M]\nK=3\nByHand=1\nMine=x\n");
 }
 
+TEST_F(IniFormatTest, ReadsInsideBeginReadsShareOneLookAtTheDisk) {
+    WriteBytes(File(), "[M]\nK=1\n");
+    TIniFile Ini(File());
+    Ini.BeginReads();
+    EXPECT_EQ(Ini.ReadString("M", "K", ""), "1");
+    WriteBytes(File(), "[M]\nK=22\n");
+    EXPECT_EQ(Ini.ReadString("M", "K", ""), "1");  // the same snapshot
+    Ini.EndReads();
+    EXPECT_EQ(Ini.ReadString("M", "K", ""), "22");
+}
+
 TEST_F(IniFormatTest, ReadingNeverCreatesTheFile) {
     TIniFile Ini(File());
     EXPECT_EQ(Ini.ReadString("M", "K", "d"), "d");
