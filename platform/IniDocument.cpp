@@ -1,6 +1,7 @@
 #include "IniDocument.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -46,6 +47,7 @@ inline char32_t FoldedAt(const QString& AText, qsizetype& AIndex) {
 }  // namespace
 
 bool operator==(const TIniName& A, const TIniName& B) {
+    if (A.Hash != B.Hash) return false;
     // Fast path for ASCII, which folds by itself; anything else is folded per
     // code point.
     if (A.Text.size() == B.Text.size()) {
@@ -68,21 +70,35 @@ bool operator==(const TIniName& A, const TIniName& B) {
     return I == A.Text.size() && J == B.Text.size();
 }
 
-size_t qHash(const TIniName& AName, size_t ASeed) {
-    std::uint64_t H = 0xcbf29ce484222325ull ^ ASeed;
-    const QChar* P = AName.Text.constData();
-    const qsizetype N = AName.Text.size();
+TIniName::TIniName(const QString& AText) : Text(AText) {
+    // Folded code points, four to a 64-bit word, each word mixed in.
+    std::uint64_t H = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(Text.size());
+    std::uint64_t Word = 0;
+    int InWord = 0;
+    const QChar* P = Text.constData();
+    const qsizetype N = Text.size();
     for (qsizetype I = 0; I < N;) {
         const char16_t C = P[I].unicode();
-        if (C < 0x80) {  // ASCII without a call
-            H = (H ^ (C >= u'A' && C <= u'Z' ? C + 32u : C)) * 0x100000001b3ull;
+        std::uint64_t Folded;
+        if (C < 0x80) {
+            Folded = C >= u'A' && C <= u'Z' ? C + 32u : C;
             ++I;
         } else {
-            H = (H ^ FoldedAt(AName.Text, I)) * 0x100000001b3ull;
+            Folded = FoldedAt(Text, I);
+        }
+        Word = (Word << 21) ^ Folded;
+        if (++InWord == 3) {
+            H = (H ^ Word) * 0xFF51AFD7ED558CCDull;
+            H ^= H >> 32;
+            Word = 0;
+            InWord = 0;
         }
     }
-    return static_cast<size_t>(H);
+    H = (H ^ Word) * 0xC4CEB9FE1A85EC53ull;
+    Hash = static_cast<size_t>(H ^ (H >> 29));
 }
+
+size_t qHash(const TIniName& AName, size_t ASeed) { return AName.Hash ^ ASeed; }
 
 TIniDocument::TIniDocument() : FCodec(TIniEncoding::Utf8), FEol("\n"), FSections(1) {}
 
@@ -119,12 +135,23 @@ TIniDocument TIniDocument::Parse(const QByteArray& ABytes) {
             if (!Doc.FSectionIndex.contains(Name))
                 Doc.FSectionIndex.insert(Name, static_cast<int>(Doc.FSections.size()) - 1);
         }
-        TSection& Current = Doc.FSections.back();
-        Current.Lines.push_back(std::move(Line));
-        Doc.ParseLine(Current, static_cast<int>(Current.Lines.size()) - 1);
+        Doc.FSections.back().Lines.push_back(std::move(Line));
     };
     qsizetype Start = 0;
+    // In 8-bit files the next CR and LF are found with memchr; each is looked
+    // for again only once passed, so the scan stays one pass over the file.
+    qsizetype NextLf = -1, NextCr = -1;
+    auto Find = [&](char AWhat, qsizetype AFrom) -> qsizetype {
+        const void* Hit = std::memchr(Data + AFrom, AWhat, static_cast<std::size_t>(Units - AFrom));
+        return Hit ? static_cast<const char*>(Hit) - Data : Units;
+    };
     for (qsizetype I = 0; I < Units; ++I) {
+        if (Unit == 1) {
+            if (NextLf < I) NextLf = Find('\n', I);
+            if (NextCr < I) NextCr = Find('\r', I);
+            I = std::min(NextLf, NextCr);
+            if (I == Units) break;
+        }
         const char16_t C = Doc.FCodec.UnitAt(Data, I);
         if (C != u'\n' && C != u'\r') continue;
         const qsizetype EolUnits = (C == u'\r' && I + 1 < Units && Doc.FCodec.UnitAt(Data, I + 1) == u'\n') ? 2 : 1;
@@ -135,6 +162,11 @@ TIniDocument TIniDocument::Parse(const QByteArray& ABytes) {
     // The last line without a line end; a stray odd byte of a UTF-16 file stays in it.
     if (Start < Units || Bytes % Unit) AddLine(Start, Units, 0, Bytes % Unit);
     if (Doc.FEol.isEmpty()) Doc.FEol = Doc.FCodec.Encode(QStringLiteral("\n"));
+    // Keys last, once each section's size is known, so that no table regrows.
+    for (TSection& Section : Doc.FSections) {
+        Section.Keys.reserve(static_cast<qsizetype>(Section.Lines.size()));
+        for (std::size_t I = 0; I < Section.Lines.size(); ++I) Doc.ParseLine(Section, static_cast<int>(I));
+    }
     return Doc;
 }
 

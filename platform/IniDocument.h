@@ -10,9 +10,13 @@
 
 #include "IniEncoding.h"
 
-// A section or key name, matched without regard to letter case.
+// A section or key name, matched without regard to letter case. Its folded
+// hash is computed once: tables rehash as they grow, and probes compare it
+// before they compare text.
 struct TIniName {
+    explicit TIniName(const QString& AText);
     QString Text;  // trimmed of blanks
+    size_t Hash;
 };
 bool operator==(const TIniName& A, const TIniName& B);
 size_t qHash(const TIniName& AName, size_t ASeed = 0);

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -31,6 +33,15 @@ bool IsValidUtf8(const char* AData, qsizetype ASize) {
     const auto* P = reinterpret_cast<const unsigned char*>(AData);
     qsizetype I = 0;
     while (I < ASize) {
+        // Eight ASCII bytes at a time.
+        if (I + 8 <= ASize) {
+            std::uint64_t Eight;
+            std::memcpy(&Eight, P + I, 8);
+            if ((Eight & 0x8080808080808080ull) == 0) {
+                I += 8;
+                continue;
+            }
+        }
         const unsigned char C = P[I];
         if (C < 0x80) {
             ++I;
