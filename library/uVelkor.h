@@ -54,10 +54,10 @@ public:
     }
 
     TWinControl* Ctrl() const { return FCtrl; }
-    QString Indent() const { return FIndent; }
+    const QString& Indent() const { return FIndent; }
     TDefaultType DefaultType() const { return FDefaultType; }
     int DefaultInteger() const { return FDefaultInteger; }
-    QString DefaultString() const { return FDefaultString; }
+    const QString& DefaultString() const { return FDefaultString; }
     bool DefaultBoolean() const { return FDefaultBoolean; }
 
     // Counts key changes, so that key indexes know when to rebuild. Keys change
