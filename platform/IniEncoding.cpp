@@ -164,29 +164,7 @@ char* TIniCodec::EncodeInto(char* AOut, QStringView AText) const {
 }
 
 QByteArray TIniCodec::Encode(const QString& AText) const {
-    switch (FEncoding) {
-        case TIniEncoding::Utf8:
-        case TIniEncoding::Utf8Bom:
-            return AText.toUtf8();
-        case TIniEncoding::Utf16LE:
-        case TIniEncoding::Utf16BE: {
-            QByteArray Bytes;
-            Bytes.reserve(AText.size() * 2);
-            const bool Le = FEncoding == TIniEncoding::Utf16LE;
-            for (QChar C : AText) {
-                const char16_t U = C.unicode();
-                const char Lo = static_cast<char>(U & 0xFF), Hi = static_cast<char>(U >> 8);
-                Bytes.append(Le ? Lo : Hi);
-                Bytes.append(Le ? Hi : Lo);
-            }
-            return Bytes;
-        }
-        case TIniEncoding::Windows1252: {
-            QByteArray Bytes;
-            Bytes.reserve(AText.size());
-            for (QChar C : AText) Bytes.append(static_cast<char>(Cp1252Byte(C.unicode())));
-            return Bytes;
-        }
-    }
-    return QByteArray();
+    QByteArray Bytes(MaxEncodedSize(AText.size()), Qt::Uninitialized);
+    Bytes.resize(EncodeInto(Bytes.data(), AText) - Bytes.constData());
+    return Bytes;
 }
