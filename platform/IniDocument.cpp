@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "TextScan.h"
+
 namespace {
 
 bool IsBlank(char16_t C) { return C == u' ' || C == u'\t'; }
@@ -29,9 +31,10 @@ QString QuoteValue(const QString& AValue) {
     return NeedsQuotes ? u'"' + AValue + u'"' : AValue;
 }
 
-bool HasLineBreak(const QString& AText) {
-    for (const QChar C : AText)
-        if (C == u'\n' || C == u'\r') return true;
+bool HasLineBreak(QStringView AText) {
+    // Only units below 0x20 can be one.
+    for (qsizetype I = FirstUnitBelow(AText, 0x20); I < AText.size(); I += 1 + FirstUnitBelow(AText.sliced(I + 1), 0x20))
+        if (AText[I] == u'\n' || AText[I] == u'\r') return true;
     return false;
 }
 
@@ -70,7 +73,7 @@ bool operator==(const TIniName& A, const TIniName& B) {
     return I == A.Text.size() && J == B.Text.size();
 }
 
-TIniName::TIniName(const QString& AText) : Text(AText) {
+TIniName::TIniName(QString AText) : Text(std::move(AText)) {
     // Folded code points, four to a 64-bit word, each word mixed in.
     std::uint64_t H = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(Text.size());
     std::uint64_t Word = 0;
@@ -244,10 +247,20 @@ char* TIniDocument::Allocate(qsizetype ASize) {
     return P;
 }
 
-const QString* TIniDocument::Find(const QString& ASection, const QString& AIdent) const {
+int TIniDocument::SectionIndexOf(const QString& ASection) const {
+    if (FLastSectionIndex >= 0 && ASection.isSharedWith(FLastSection) && !ASection.isEmpty()) return FLastSectionIndex;
     const auto S = FSectionIndex.constFind(TIniName{TrimBlanks(ASection)});
-    if (S == FSectionIndex.constEnd()) return nullptr;
-    const TSection& Section = FSections[static_cast<std::size_t>(*S)];
+    if (S == FSectionIndex.constEnd()) return -1;
+    // Sections are never removed, so the index stays right.
+    FLastSection = ASection;
+    FLastSectionIndex = *S;
+    return *S;
+}
+
+const QString* TIniDocument::Find(const QString& ASection, const QString& AIdent) const {
+    const int S = SectionIndexOf(ASection);
+    if (S < 0) return nullptr;
+    const TSection& Section = FSections[static_cast<std::size_t>(S)];
     const auto K = Section.Keys.constFind(TIniName{TrimBlanks(AIdent)});
     return K == Section.Keys.constEnd() ? nullptr : &K->Value;
 }
@@ -307,21 +320,18 @@ void TIniDocument::ReplaceValue(TSection& ASection, TKey& AKey, const QString& A
 
 void TIniDocument::Write(const QString& ASection, const QString& AIdent, const QString& AValue) {
     const QString Ident = TrimBlanks(AIdent);
-    if (FLastSectionIndex < 0 || !ASection.isSharedWith(FLastSection) || ASection.isEmpty()) {
+    int S = SectionIndexOf(ASection);
+    if (S < 0) {
         const QString SectionName = TrimBlanks(ASection);
-        auto S = FSectionIndex.constFind(TIniName{SectionName});
-        if (S == FSectionIndex.constEnd()) {
-            EnsureLastLineEnded();
-            TSection Section;
-            Section.Lines.push_back(TLine{FCodec.Encode(u'[' + SectionName + u']'), FEol});
-            Section.LastContent = 0;
-            FSections.push_back(std::move(Section));
-            S = FSectionIndex.insert(TIniName{SectionName}, static_cast<int>(FSections.size()) - 1);
-        }
-        FLastSection = ASection;
-        FLastSectionIndex = *S;
+        EnsureLastLineEnded();
+        TSection Section;
+        Section.Lines.push_back(TLine{FCodec.Encode(u'[' + SectionName + u']'), FEol});
+        Section.LastContent = 0;
+        FSections.push_back(std::move(Section));
+        S = static_cast<int>(FSections.size()) - 1;
+        FSectionIndex.insert(TIniName{SectionName}, S);
     }
-    TSection& Section = FSections[static_cast<std::size_t>(FLastSectionIndex)];
+    TSection& Section = FSections[static_cast<std::size_t>(S)];
 
     const auto K = Section.Keys.find(TIniName{Ident});
     if (K != Section.Keys.end()) {

@@ -14,7 +14,7 @@
 // hash is computed once: tables rehash as they grow, and probes compare it
 // before they compare text.
 struct TIniName {
-    explicit TIniName(const QString& AText);
+    explicit TIniName(QString AText);
     QString Text;  // trimmed of blanks
     size_t Hash;
 };
@@ -63,6 +63,8 @@ private:
     char16_t Unit(const QByteArray& AText, qsizetype AIndex) const { return FCodec.UnitAt(AText.constData(), AIndex); }
     QString DecodeUnits(const QByteArray& AText, qsizetype AFrom, qsizetype ATo) const;
     void ParseLine(TSection& ASection, int AIndex);
+    // The index of the first section of that name, or -1.
+    int SectionIndexOf(const QString& ASection) const;
     void EnsureLastLineEnded();
     void ReplaceValue(TSection& ASection, TKey& AKey, const QString& AValue);
     // Room for changed lines: chunks that never move, so lines can point into them.
@@ -77,6 +79,8 @@ private:
     std::vector<QByteArray> FArena;       // changed lines until the next Serialize
     std::size_t FArenaChunk = 0;          // the chunk in use, and how much of it is
     qsizetype FArenaUsed = 0;
-    QString FLastSection;                 // the section of the previous write, and its index:
-    int FLastSectionIndex = -1;           // a batch usually writes into one section
+    // The section last looked up, and its index: a load or save names one
+    // section thousands of times, mostly in one shared string.
+    mutable QString FLastSection;
+    mutable int FLastSectionIndex = -1;
 };

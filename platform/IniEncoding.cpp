@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "TextScan.h"
+
 namespace {
 
 // Windows-1252 bytes 0x80..0x9F; the five bytes the code page leaves undefined
@@ -21,6 +23,18 @@ int Cp1252Byte(char16_t C) {
     for (std::size_t I = 0; I < csCp1252High.size(); ++I)
         if (csCp1252High[I] == C) return static_cast<int>(0x80 + I);
     return -1;
+}
+
+bool IsAscii(const char* AData, qsizetype ASize) {
+    qsizetype I = 0;
+    std::uint64_t Any = 0;
+    for (; I + 8 <= ASize; I += 8) {
+        std::uint64_t Eight;
+        std::memcpy(&Eight, AData + I, 8);
+        Any |= Eight;
+    }
+    for (; I < ASize; ++I) Any |= static_cast<unsigned char>(AData[I]);
+    return (Any & 0x8080808080808080ull) == 0;
 }
 
 bool StartsWith(const QByteArray& ABytes, const char* APrefix, qsizetype ALen) {
@@ -102,6 +116,8 @@ QString TIniCodec::Decode(const char* AData, qsizetype ASize) const {
     switch (FEncoding) {
         case TIniEncoding::Utf8:
         case TIniEncoding::Utf8Bom: {
+            // Most names and values are ASCII, which needs no decoder.
+            if (IsAscii(AData, ASize)) return QString::fromLatin1(AData, ASize);
             // A U+FEFF that starts a name or value is text, not a byte order mark.
             QStringDecoder Decoder(QStringConverter::Utf8,
                                    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
@@ -131,11 +147,13 @@ QString TIniCodec::Decode(const char* AData, qsizetype ASize) const {
 
 bool TIniCodec::CanEncode(const QString& AText) const {
     if (FEncoding == TIniEncoding::Windows1252) {
-        for (QChar C : AText)
+        // ASCII always fits; the rest is looked up.
+        for (QChar C : QStringView(AText).sliced(FirstUnitAbove(AText, 0x7F)))
             if (Cp1252Byte(C.unicode()) < 0) return false;
         return true;
     }
-    return AText.isValidUtf16();  // lone surrogates have no UTF-8 or UTF-16 form
+    // Lone surrogates have no UTF-8 or UTF-16 form; units below 0x8000 are never one.
+    return QStringView(AText).sliced(FirstUnitAbove(AText, 0x7FFF)).isValidUtf16();
 }
 
 char* TIniCodec::EncodeInto(char* AOut, QStringView AText) const {

@@ -18,6 +18,7 @@ struct TIniFile::TCache {
 TIniFile::TIniFile(const QString& AFileName)
     : FFileName(AFileName),
       FPath(QDir::cleanPath(QDir::current().absoluteFilePath(AFileName))),
+      FNativePath(QFile::encodeName(FPath)),
       FCache(std::make_unique<TCache>()) {}
 
 TIniFile::~TIniFile() = default;  // every write is on disk already
@@ -34,9 +35,9 @@ void TIniFile::FailErrno(int AErrno) const {
 }
 
 const TIniFile::TCache& TIniFile::Current() {
-    const QByteArray Path = QFile::encodeName(FPath);
     TCache& C = *FCache;
     if (C.Loaded && FReadNesting > 0 && FReadsChecked) return C;
+    const QByteArray& Path = FNativePath;
     FReadsChecked = FReadNesting > 0;
     if (C.Loaded && StatFile(Path) == C.Identity) return C;
     QByteArray Raw;
@@ -86,7 +87,7 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     }
 
     QByteArray Target;
-    if (const int Err = ResolveWriteTarget(QFile::encodeName(FPath), Target)) FailErrno(Err);
+    if (const int Err = ResolveWriteTarget(FNativePath, Target)) FailErrno(Err);
     TFolderLock Lock;
     if (const int Err = Lock.Acquire(FolderOf(Target), FLockTimeout))
         Fail(Err == ETIMEDOUT ? QStringLiteral("another program kept the file locked")

@@ -66,6 +66,7 @@ private:
 
     QString FFileName;
     QString FPath;  // absolute
+    QByteArray FNativePath;  // FPath as the system spells it, made once: reads come in thousands
     int FLockTimeout = 10000;
     int FReadNesting = 0;
     bool FReadsChecked = false;
