@@ -188,17 +188,25 @@ void TIniDocument::ParseLine(TSection& ASection, int AIndex) {
     qsizetype KeyEnd = Eq;
     while (KeyEnd > B && IsBlank(Unit(Text, KeyEnd - 1))) --KeyEnd;
     TKey& Slot = ASection.Keys[TIniName{DecodeUnits(Text, B, KeyEnd)}];
-    if (Slot.Line >= 0) return;  // the first of duplicate keys wins
+    if (Slot.Line < 0) Slot.Line = AIndex;  // the first of duplicate keys wins
+}
 
-    // The value: blanks around it removed, then one matching pair of outer quotes.
-    qsizetype VB = Eq + 1, VE = N;
-    while (VB < VE && IsBlank(Unit(Text, VB))) ++VB;
-    while (VE > VB && IsBlank(Unit(Text, VE - 1))) --VE;
-    if (VE - VB >= 2 && IsQuote(Unit(Text, VB)) && Unit(Text, VB) == Unit(Text, VE - 1)) {
-        ++VB;
-        --VE;
+void TIniDocument::ValueBounds(const QByteArray& AText, qsizetype& AStart, qsizetype& AFrom, qsizetype& ATo) const {
+    const qsizetype N = Units(AText);
+    qsizetype B = 0;
+    while (Unit(AText, B) != u'=') ++B;  // a key line always holds one
+    ++B;
+    while (B < N && IsBlank(Unit(AText, B))) ++B;
+    AStart = B;
+    // Blanks around the value are removed, then one matching pair of outer quotes.
+    qsizetype E = N;
+    while (E > B && IsBlank(Unit(AText, E - 1))) --E;
+    if (E - B >= 2 && IsQuote(Unit(AText, B)) && Unit(AText, B) == Unit(AText, E - 1)) {
+        ++B;
+        --E;
     }
-    Slot = TKey{AIndex, DecodeUnits(Text, VB, VE)};
+    AFrom = B;
+    ATo = E;
 }
 
 QByteArray TIniDocument::Serialize() {
@@ -257,12 +265,16 @@ int TIniDocument::SectionIndexOf(const QString& ASection) const {
     return *S;
 }
 
-const QString* TIniDocument::Find(const QString& ASection, const QString& AIdent) const {
+std::optional<QString> TIniDocument::Find(const QString& ASection, const QString& AIdent) const {
     const int S = SectionIndexOf(ASection);
-    if (S < 0) return nullptr;
+    if (S < 0) return std::nullopt;
     const TSection& Section = FSections[static_cast<std::size_t>(S)];
     const auto K = Section.Keys.constFind(TIniName{TrimBlanks(AIdent)});
-    return K == Section.Keys.constEnd() ? nullptr : &K->Value;
+    if (K == Section.Keys.constEnd()) return std::nullopt;
+    const QByteArray& Text = Section.Lines[static_cast<std::size_t>(K->Line)].Text;
+    qsizetype Start, From, To;
+    ValueBounds(Text, Start, From, To);
+    return DecodeUnits(Text, From, To);
 }
 
 QString TIniDocument::Refusal(const QString& ASection, const QString& AIdent, const QString& AValue) {
@@ -300,22 +312,28 @@ void TIniDocument::EnsureLastLineEnded() {
     }
 }
 
-void TIniDocument::ReplaceValue(TSection& ASection, TKey& AKey, const QString& AValue) {
-    TLine& Line = ASection.Lines[static_cast<std::size_t>(AKey.Line)];
+void TIniDocument::WriteValue(TLine& ALine, const QString& AValue) {
     // Keep everything up to the value: the key as the file spells it, "=", blanks.
-    const qsizetype N = Units(Line.Text);
-    qsizetype ValueStart = 0;
-    while (Unit(Line.Text, ValueStart) != u'=') ++ValueStart;
-    ++ValueStart;
-    while (ValueStart < N && IsBlank(Unit(Line.Text, ValueStart))) ++ValueStart;
-    const qsizetype Prefix = ValueStart * FCodec.UnitSize();
+    qsizetype Start, From, To;
+    ValueBounds(ALine.Text, Start, From, To);
+    const qsizetype Prefix = Start * FCodec.UnitSize();
     const QString Stored = QuoteValue(AValue);
-    char* Start = Allocate(Prefix + FCodec.MaxEncodedSize(Stored.size()));
-    std::memcpy(Start, Line.Text.constData(), static_cast<std::size_t>(Prefix));
-    char* End = FCodec.EncodeInto(Start + Prefix, Stored);
-    FArenaUsed -= FCodec.MaxEncodedSize(Stored.size()) - (End - Start - Prefix);  // give back what was not used
-    Line.Text = QByteArray::fromRawData(Start, End - Start);
-    AKey.Value = AValue;
+    const qsizetype Room = Prefix + FCodec.MaxEncodedSize(Stored.size());
+    char* Begin = Allocate(Room);
+    char* End = FCodec.EncodeInto(Begin + Prefix, Stored);
+    // A value stored without outer blanks or quotes reads back as its bytes
+    // decode, and decoding tells different bytes apart, so comparing bytes is
+    // enough; any other form is compared as it reads.
+    const bool Plain = From == Start && To == Units(ALine.Text);
+    const bool Same = Plain ? QByteArrayView(ALine.Text).sliced(Prefix) == QByteArrayView(Begin + Prefix, End)
+                            : DecodeUnits(ALine.Text, From, To) == AValue;
+    if (Same) {
+        FArenaUsed -= Room;  // the line stays as it is
+        return;
+    }
+    std::memcpy(Begin, ALine.Text.constData(), static_cast<std::size_t>(Prefix));
+    FArenaUsed -= Room - (End - Begin);  // give back what was not used
+    ALine.Text = QByteArray::fromRawData(Begin, End - Begin);
 }
 
 void TIniDocument::Write(const QString& ASection, const QString& AIdent, const QString& AValue) {
@@ -333,9 +351,9 @@ void TIniDocument::Write(const QString& ASection, const QString& AIdent, const Q
     }
     TSection& Section = FSections[static_cast<std::size_t>(S)];
 
-    const auto K = Section.Keys.find(TIniName{Ident});
-    if (K != Section.Keys.end()) {
-        if (K->Value != AValue) ReplaceValue(Section, *K, AValue);
+    const auto K = Section.Keys.constFind(TIniName{Ident});
+    if (K != Section.Keys.constEnd()) {
+        WriteValue(Section.Lines[static_cast<std::size_t>(K->Line)], AValue);
         return;
     }
     // A new key goes after the section's last key, before trailing comments and blanks.
@@ -343,6 +361,6 @@ void TIniDocument::Write(const QString& ASection, const QString& AIdent, const Q
     TLine& Before = Section.Lines[static_cast<std::size_t>(At - 1)];
     if (Before.Eol.isEmpty()) Before.Eol = FEol;  // it was the file's last line
     Section.Lines.insert(Section.Lines.begin() + At, TLine{FCodec.Encode(Ident + u'=' + QuoteValue(AValue)), FEol});
-    Section.Keys.insert(TIniName{Ident}, TKey{At, AValue});
+    Section.Keys.insert(TIniName{Ident}, TKey{At});
     Section.LastContent = At;
 }

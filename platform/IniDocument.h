@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "IniEncoding.h"
@@ -32,8 +33,8 @@ public:
     QByteArray Serialize();
     const TIniCodec& Codec() const { return FCodec; }
 
-    // The stored value, or nullptr when the section or key is absent.
-    const QString* Find(const QString& ASection, const QString& AIdent) const;
+    // The stored value, or nothing when the section or key is absent.
+    std::optional<QString> Find(const QString& ASection, const QString& AIdent) const;
 
     // Why a write could never be read back as written, whatever the file's
     // encoding; an empty text when it can.
@@ -49,9 +50,10 @@ private:
         QByteArray Text;  // encoded, without the line end; unchanged lines point into FRaw
         QByteArray Eol;   // encoded line end as found: CRLF, LF, CR, or none on the last line
     };
+    // Values are decoded from their line when read, not kept decoded: most are
+    // read once, and a save compares new values with the line's bytes.
     struct TKey {
         int Line = -1;
-        QString Value;
     };
     struct TSection {
         std::vector<TLine> Lines;   // Lines[0] is the header, except in the part before the first section
@@ -66,7 +68,10 @@ private:
     // The index of the first section of that name, or -1.
     int SectionIndexOf(const QString& ASection) const;
     void EnsureLastLineEnded();
-    void ReplaceValue(TSection& ASection, TKey& AKey, const QString& AValue);
+    // Where a key line's value lies, in units: it is replaced from AStart on,
+    // and reads as [AFrom, ATo), inside blanks and one pair of outer quotes.
+    void ValueBounds(const QByteArray& AText, qsizetype& AStart, qsizetype& AFrom, qsizetype& ATo) const;
+    void WriteValue(TLine& ALine, const QString& AValue);
     // Room for changed lines: chunks that never move, so lines can point into them.
     char* Allocate(qsizetype ASize);
 

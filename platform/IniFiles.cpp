@@ -55,8 +55,7 @@ const TIniFile::TCache& TIniFile::Current() {
 }
 
 QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) {
-    const QString* Value = Current().Doc.Find(Section, Ident);
-    return Value ? *Value : Default;
+    return Current().Doc.Find(Section, Ident).value_or(Default);
 }
 
 int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) {
@@ -80,12 +79,6 @@ void TIniFile::WriteBool(const QString& Section, const QString& Ident, bool Valu
 
 void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     if (AWrites.empty()) return;
-    // Refuse what could never be read back before touching the disk.
-    for (const TIniWrite& W : AWrites) {
-        const QString Why = TIniDocument::Refusal(W.Section, W.Ident, W.Value);
-        if (!Why.isEmpty()) Fail(Why);
-    }
-
     QByteArray Target;
     if (const int Err = ResolveWriteTarget(FNativePath, Target)) FailErrno(Err);
     TFolderLock Lock;
@@ -106,16 +99,16 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
         C.Doc = TIniDocument::Parse(Raw);
         C.Raw = Raw;
     }
-    for (const TIniWrite& W : AWrites) {
-        const QString Why = C.Doc.EncodingRefusal(W.Section, W.Ident, W.Value);
-        if (!Why.isEmpty()) {
-            C.Loaded = false;
-            Fail(Why);
-        }
-    }
-    // From here the cached copy runs ahead of the disk until the write succeeds.
+    // From here the cached copy runs ahead of the disk until the write succeeds;
+    // a refusal part-way leaves it to be read again. Each write is checked and
+    // applied in one go, so that its text is fetched from memory once.
     C.Loaded = false;
-    for (const TIniWrite& W : AWrites) C.Doc.Write(W.Section, W.Ident, W.Value);
+    for (const TIniWrite& W : AWrites) {
+        QString Why = TIniDocument::Refusal(W.Section, W.Ident, W.Value);
+        if (Why.isEmpty()) Why = C.Doc.EncodingRefusal(W.Section, W.Ident, W.Value);
+        if (!Why.isEmpty()) Fail(Why);  // nothing has reached the disk
+        C.Doc.Write(W.Section, W.Ident, W.Value);
+    }
 
     QByteArray Bytes = C.Doc.Serialize();
     if (!Existed || Bytes != Raw) {

@@ -203,14 +203,35 @@ TEST_F(IniFormatTest, RefusedWritesLeaveTheFileAlone) {
 }
 
 TEST_F(IniFormatTest, WritingTheStoredValueDoesNotRewriteTheFile) {
-    WriteBytes(File(), "[M]\nK = \"v\"\n");
-    const ino_t Before = InodeOf(File());
-    TIniFile Ini(File());
-    Ini.WriteString("m", "k", "v");
-    EXPECT_EQ(InodeOf(File()), Before);
-    Ini.WriteString("M", "K", "w");
-    EXPECT_NE(InodeOf(File()), Before);
-    EXPECT_EQ(ReadBytes(File()), "[M]\nK = w\n");
+    struct Case {
+        const char* Name;
+        QByteArray Before;
+        QString Value;
+        QByteArray After;  // empty: the file is not rewritten
+    };
+    const Case Cases[] = {
+        {"plain, same", "[M]\nK=v\n", "v", ""},
+        {"plain, changed", "[M]\nK=v\n", "w", "[M]\nK=w\n"},
+        {"plain, longer", "[M]\nK=v\n", "vv", "[M]\nK=vv\n"},
+        {"quoted, same", "[M]\nK = \"v\"\n", "v", ""},
+        {"quoted, changed", "[M]\nK = \"v\"\n", "w", "[M]\nK = w\n"},
+        {"trailing blanks, same", "[M]\nK=v  \n", "v", ""},
+        {"needs quotes, stored without", "[M]\nK=x\n", " x", "[M]\nK=\" x\"\n"},
+        {"needs quotes, stored with", "[M]\nK=\" x\"\n", " x", ""},
+        {"empty, same", "[M]\nK=\n", "", ""},
+        {"empty, changed", "[M]\nK=\n", "v", "[M]\nK=v\n"},
+        {"Windows-1252, same", "[M]\nK=caf\xE9\n", QString::fromUtf16(u"caf\u00E9"), ""},
+        {"UTF-16, same", Utf16(QStringLiteral("[M]\r\nK=\u00E9\r\n"), true), QString::fromUtf16(u"\u00E9"), ""},
+    };
+    for (const Case& C : Cases) {
+        WriteBytes(File(), C.Before);
+        const ino_t Before = InodeOf(File());
+        TIniFile Ini(File());
+        Ini.WriteString("m", "k", C.Value);
+        EXPECT_EQ(InodeOf(File()) == Before, C.After.isEmpty()) << C.Name;
+        EXPECT_EQ(ReadBytes(File()), C.After.isEmpty() ? C.Before : C.After) << C.Name;
+        EXPECT_EQ(TIniFile(File()).ReadString("M", "K", "<none>"), C.Value) << C.Name;
+    }
 }
 
 TEST_F(IniFormatTest, ReadsSeeChangesMadeByOthers) {

@@ -210,6 +210,7 @@ TEST_F(VelkorTest, FailedSaveWritesNothingAndTheSetStaysUsable) {
     Velkor.Binding(&Edit2, "B");
     Edit.setText("new");
     Edit2.setText("two\nlines");  // cannot be stored
+    ASSERT_EQ(Ini.ReadString("Main", "A", "<none>"), "old");  // the file object holds a parsed copy
     try {
         Velkor.SaveParams();
         FAIL() << "no error";
@@ -217,6 +218,7 @@ TEST_F(VelkorTest, FailedSaveWritesNothingAndTheSetStaysUsable) {
         EXPECT_TRUE(E.Message().startsWith("Unable to write to " + IniPath())) << E.what();
     }
     EXPECT_EQ(ReadBytes(IniPath()), Before);  // not even A
+    EXPECT_EQ(Ini.ReadString("Main", "A", "<none>"), "old");  // nor does the file object
     Edit2.setText("fine");
     Velkor.SaveParams();
     EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nA=new\nB=fine\n");

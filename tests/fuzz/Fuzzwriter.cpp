@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* AData, size_t ASize) 
 
     // It reads back exactly, from the bytes as well as from memory.
     const TIniDocument Reread = TIniDocument::Parse(After);
-    const QString* Stored = Reread.Find(Section, Key);
+    const std::optional<QString> Stored = Reread.Find(Section, Key);
     if (!Stored || *Stored != Value) std::abort();
 
     // Only one place changed, and the old text there holds no line break: one
