@@ -187,7 +187,7 @@ void TIniDocument::ParseLine(TSection& ASection, int AIndex) {
 
     qsizetype KeyEnd = Eq;
     while (KeyEnd > B && IsBlank(Unit(Text, KeyEnd - 1))) --KeyEnd;
-    TKey& Slot = ASection.Keys[TIniName{DecodeUnits(Text, B, KeyEnd)}];
+    TKey& Slot = ASection.Keys[TIniName{DecodeName(Text, B, KeyEnd)}];
     if (Slot.Line < 0) Slot.Line = AIndex;  // the first of duplicate keys wins
 }
 
@@ -253,6 +253,27 @@ char* TIniDocument::Allocate(qsizetype ASize) {
     char* P = FArena[FArenaChunk].data() + FArenaUsed;
     FArenaUsed += ASize;
     return P;
+}
+
+QString TIniDocument::DecodeName(const QByteArray& AText, qsizetype AFrom, qsizetype ATo) {
+    // UTF-16, and ASCII in any encoding, is copied unit for unit; the rest goes
+    // through the decoder.
+    bool Direct = true;
+    if (FCodec.UnitSize() == 1)
+        for (qsizetype I = AFrom; I < ATo && Direct; ++I) Direct = Unit(AText, I) < 0x80;
+    const QString Decoded = Direct ? QString() : DecodeUnits(AText, AFrom, ATo);
+    const qsizetype Size = Direct ? ATo - AFrom : Decoded.size();
+    if (FNames.empty() || FNamesUsed + Size > FNames.back().size()) {
+        FNames.emplace_back(std::max<qsizetype>(Size, 16 * 1024), Qt::Uninitialized);
+        FNamesUsed = 0;
+    }
+    QChar* Out = FNames.back().data() + FNamesUsed;  // only Parse fills chunks, before anyone shares them
+    if (Direct)
+        for (qsizetype I = 0; I < Size; ++I) Out[I] = QChar(Unit(AText, AFrom + I));
+    else
+        std::copy(Decoded.cbegin(), Decoded.cend(), Out);
+    FNamesUsed += Size;
+    return QString::fromRawData(Out, Size);
 }
 
 int TIniDocument::SectionIndexOf(const QString& ASection) const {

@@ -74,6 +74,10 @@ private:
     void WriteValue(TLine& ALine, const QString& AValue);
     // Room for changed lines: chunks that never move, so lines can point into them.
     char* Allocate(qsizetype ASize);
+    // A key name read from the file, held in shared chunks rather than one
+    // allocation each: parsing is faster, and look-ups in file order read
+    // memory in order.
+    QString DecodeName(const QByteArray& AText, qsizetype AFrom, qsizetype ATo);
 
     QByteArray FRaw;  // the parsed bytes; unchanged lines share them
     TIniCodec FCodec;
@@ -84,6 +88,8 @@ private:
     std::vector<QByteArray> FArena;       // changed lines until the next Serialize
     std::size_t FArenaChunk = 0;          // the chunk in use, and how much of it is
     qsizetype FArenaUsed = 0;
+    std::vector<QString> FNames;          // chunks of key names; filled by Parse, then never changed
+    qsizetype FNamesUsed = 0;             // of the last chunk
     // The section last looked up, and its index: a load or save names one
     // section thousands of times, mostly in one shared string.
     mutable QString FLastSection;

@@ -103,7 +103,18 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     // a refusal part-way leaves it to be read again. Each write is checked and
     // applied in one go, so that its text is fetched from memory once.
     C.Loaded = false;
-    for (const TIniWrite& W : AWrites) {
+    constexpr std::size_t csAhead = 8;
+    for (std::size_t I = 0; I < AWrites.size(); ++I) {
+        // Texts of a large batch are scattered over the heap and cold by now:
+        // fetch those of later writes while this one is worked on.
+        if (I + csAhead < AWrites.size()) {
+            const TIniWrite& Next = AWrites[I + csAhead];
+            __builtin_prefetch(Next.Ident.constData());
+            __builtin_prefetch(Next.Value.constData());
+            __builtin_prefetch(Next.Value.constData() + 32);
+            __builtin_prefetch(Next.Value.constData() + 64);
+        }
+        const TIniWrite& W = AWrites[I];
         QString Why = TIniDocument::Refusal(W.Section, W.Ident, W.Value);
         if (Why.isEmpty()) Why = C.Doc.EncodingRefusal(W.Section, W.Ident, W.Value);
         if (!Why.isEmpty()) Fail(Why);  // nothing has reached the disk
