@@ -89,5 +89,15 @@ int TBenchTable::PrintSummary() const {
         const double Growth = Small && Large ? Large->NsPerParam / Small->NsPerParam : 0;
         Target(std::string(W) + ": per-parameter cost N=10000 / N=100 <= 1.5", Small && Large, Growth <= 1.5, Growth);
     }
+
+    // Not targets: figures that tell a miss caused here from one the machine causes.
+    std::printf("\nContext at N = 10000 (not targets)\n");
+    auto Context = [](const std::string& AWhat, const TResult* A, const TResult* B) {
+        if (A && B && B->NsPerParam > 0) std::printf("      %-58s %.2f\n", AWhat.c_str(), A->NsPerParam / B->NsPerParam);
+    };
+    Context("load: velkor/floor_new_strings", Find("load", "velkor", 10000), Find("load", "floor_new_strings", 10000));
+    for (const char* W : {"lookup", "load", "save_changed"})
+        Context(std::string(W) + ": floor per-parameter cost N=10000 / N=100", Find(W, "floor", 10000),
+                Find(W, "floor", 100));
     return Misses;
 }

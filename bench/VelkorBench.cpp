@@ -156,6 +156,21 @@ void LoadFloor(benchmark::State& S) {
     }
 }
 
+// Context, not a target: the floor as a load from a file must do it, with each
+// setText given a new string equal to the old one instead of the very string
+// the edit already holds, which Qt recognises without comparing or freeing.
+void LoadFloorNewStrings(benchmark::State& S) {
+    TFixture F(static_cast<int>(S.range(0)));
+    for (auto _ : S) {
+        Untimed(S);
+        QFile File(F.File);
+        File.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(File.readAll());
+        for (int I = 0; I < F.N; ++I) F.Edits[I]->setText(QString(F.Values[I].constData(), F.Values[I].size()));
+        F.Box.setChecked(true);
+    }
+}
+
 // ---- save, every value changed ----
 
 void SaveChangedVelkor(benchmark::State& S) {
@@ -250,6 +265,16 @@ void LookupVelkor(benchmark::State& S) {
         for (int I = 0; I < F.N; ++I) benchmark::DoNotOptimize(V.Set.Items(F.Keys[I]));
 }
 
+// The floor of a look-up: the same keys in a bare QHash, compared exactly.
+void LookupFloor(benchmark::State& S) {
+    TFixture F(static_cast<int>(S.range(0)));
+    QHash<QString, QLineEdit*> Index;
+    Index.reserve(F.N);
+    for (int I = 0; I < F.N; ++I) Index.insert(F.Keys[I], F.Edits[I].get());
+    for (auto _ : S)
+        for (int I = 0; I < F.N; ++I) benchmark::DoNotOptimize(Index.value(F.Keys[I]));
+}
+
 void Register(const char* AName, void (*AFunction)(benchmark::State&)) {
     benchmark::RegisterBenchmark(AName, AFunction)
         ->Arg(100)->Arg(1000)->Arg(10000)
@@ -266,6 +291,7 @@ int main(int argc, char** argv) {
     Register("load/qsettings", LoadQSettings);
     Register("load/simpleini", LoadSimpleIni);
     Register("load/floor", LoadFloor);
+    Register("load/floor_new_strings", LoadFloorNewStrings);
     Register("save_changed/velkor", SaveChangedVelkor);
     Register("save_changed/qsettings", SaveChangedQSettings);
     Register("save_changed/simpleini", SaveChangedSimpleIni);
@@ -273,6 +299,7 @@ int main(int argc, char** argv) {
     Register("save_unchanged/velkor", SaveUnchangedVelkor);
     Register("save_unchanged/qsettings", SaveUnchangedQSettings);
     Register("lookup/velkor", LookupVelkor);
+    Register("lookup/floor", LookupFloor);
 
     benchmark::Initialize(&argc, argv);
     TBenchTable Table;
