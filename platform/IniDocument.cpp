@@ -39,7 +39,7 @@ bool HasLineBreak(QStringView AText) {
 }
 
 // The case-folded code point at AIndex; advances AIndex past it.
-inline char32_t FoldedAt(const QString& AText, qsizetype& AIndex) {
+inline char32_t FoldedAt(QStringView AText, qsizetype& AIndex) {
     const char16_t C = AText.constData()[AIndex++].unicode();
     if (C < 0x80) return C >= u'A' && C <= u'Z' ? C + 32 : C;
     if (QChar::isHighSurrogate(C) && AIndex < AText.size() && QChar::isLowSurrogate(AText[AIndex].unicode()))
@@ -49,15 +49,15 @@ inline char32_t FoldedAt(const QString& AText, qsizetype& AIndex) {
 
 }  // namespace
 
-bool operator==(const TIniName& A, const TIniName& B) {
-    if (A.Hash != B.Hash) return false;
+// Whether two names match without regard to letter case.
+static bool SameName(QStringView A, QStringView B) {
     // Fast path for ASCII, which folds by itself; anything else is folded per
     // code point.
-    if (A.Text.size() == B.Text.size()) {
-        const QChar* P = A.Text.constData();
-        const QChar* Q = B.Text.constData();
+    if (A.size() == B.size()) {
+        const QChar* P = A.constData();
+        const QChar* Q = B.constData();
         qsizetype I = 0;
-        for (; I < A.Text.size(); ++I) {
+        for (; I < A.size(); ++I) {
             char16_t X = P[I].unicode(), Y = Q[I].unicode();
             if (X == Y) continue;
             if ((X | Y) >= 0x80) break;
@@ -65,13 +65,15 @@ bool operator==(const TIniName& A, const TIniName& B) {
             if (Y >= u'A' && Y <= u'Z') Y += 32;
             if (X != Y) return false;
         }
-        if (I == A.Text.size()) return true;
+        if (I == A.size()) return true;
     }
     qsizetype I = 0, J = 0;
-    while (I < A.Text.size() && J < B.Text.size())
-        if (FoldedAt(A.Text, I) != FoldedAt(B.Text, J)) return false;
-    return I == A.Text.size() && J == B.Text.size();
+    while (I < A.size() && J < B.size())
+        if (FoldedAt(A, I) != FoldedAt(B, J)) return false;
+    return I == A.size() && J == B.size();
 }
+
+bool operator==(const TIniName& A, const TIniName& B) { return A.Hash == B.Hash && SameName(A.Text, B.Text); }
 
 TIniName::TIniName(QString AText) : Text(std::move(AText)) {
     // Folded code points, four to a 64-bit word, each word mixed in.
@@ -126,7 +128,7 @@ TIniDocument TIniDocument::Parse(const QByteArray& ABytes) {
     // character, so only names and values are ever decoded.
     auto AddLine = [&](qsizetype AStart, qsizetype AEnd, qsizetype AEolUnits, qsizetype AExtraBytes) {
         TLine Line{QByteArray::fromRawData(Data + AStart * Unit, (AEnd - AStart) * Unit + AExtraBytes),
-                   QByteArray::fromRawData(Data + AEnd * Unit + AExtraBytes, AEolUnits * Unit)};
+                   QByteArray::fromRawData(Data + AEnd * Unit + AExtraBytes, AEolUnits * Unit), {}};
         if (Doc.FEol.isEmpty() && AEolUnits) Doc.FEol = QByteArray(Line.Eol.constData(), Line.Eol.size());
         qsizetype I = AStart;
         while (I < AEnd && IsBlank(Doc.FCodec.UnitAt(Data, I))) ++I;
@@ -187,8 +189,11 @@ void TIniDocument::ParseLine(TSection& ASection, int AIndex) {
 
     qsizetype KeyEnd = Eq;
     while (KeyEnd > B && IsBlank(Unit(Text, KeyEnd - 1))) --KeyEnd;
-    TKey& Slot = ASection.Keys[TIniName{DecodeName(Text, B, KeyEnd)}];
-    if (Slot.Line < 0) Slot.Line = AIndex;  // the first of duplicate keys wins
+    const QString Name = DecodeName(Text, B, KeyEnd);
+    TKey& Slot = ASection.Keys[TIniName{Name}];
+    if (Slot.Line >= 0) return;  // the first of duplicate keys wins
+    Slot.Line = AIndex;
+    ASection.Lines[static_cast<std::size_t>(AIndex)].Key = QStringView(Name.constData(), Name.size());
 }
 
 void TIniDocument::ValueBounds(const QByteArray& AText, qsizetype& AStart, qsizetype& AFrom, qsizetype& ATo) const {
@@ -286,13 +291,27 @@ int TIniDocument::SectionIndexOf(const QString& ASection) const {
     return *S;
 }
 
+int TIniDocument::KeyLine(const TSection& ASection, const QString& AIdent) const {
+    const QString Ident = TrimBlanks(AIdent);
+    // Sets are mostly loaded and saved in the order their keys stand in the
+    // file: the key line after the one found last is tried before hashing.
+    const std::size_t Next = static_cast<std::size_t>(ASection.Cursor + 1);
+    if (Next < ASection.Lines.size()) {
+        const QStringView Key = ASection.Lines[Next].Key;
+        if (!Key.isNull() && SameName(Key, Ident)) return ASection.Cursor = static_cast<int>(Next);
+    }
+    const auto K = ASection.Keys.constFind(TIniName{Ident});
+    if (K == ASection.Keys.constEnd()) return -1;
+    return ASection.Cursor = K->Line;
+}
+
 std::optional<QString> TIniDocument::Find(const QString& ASection, const QString& AIdent) const {
     const int S = SectionIndexOf(ASection);
     if (S < 0) return std::nullopt;
     const TSection& Section = FSections[static_cast<std::size_t>(S)];
-    const auto K = Section.Keys.constFind(TIniName{TrimBlanks(AIdent)});
-    if (K == Section.Keys.constEnd()) return std::nullopt;
-    const QByteArray& Text = Section.Lines[static_cast<std::size_t>(K->Line)].Text;
+    const int Line = KeyLine(Section, AIdent);
+    if (Line < 0) return std::nullopt;
+    const QByteArray& Text = Section.Lines[static_cast<std::size_t>(Line)].Text;
     qsizetype Start, From, To;
     ValueBounds(Text, Start, From, To);
     return DecodeUnits(Text, From, To);
@@ -364,7 +383,7 @@ void TIniDocument::Write(const QString& ASection, const QString& AIdent, const Q
         const QString SectionName = TrimBlanks(ASection);
         EnsureLastLineEnded();
         TSection Section;
-        Section.Lines.push_back(TLine{FCodec.Encode(u'[' + SectionName + u']'), FEol});
+        Section.Lines.push_back(TLine{FCodec.Encode(u'[' + SectionName + u']'), FEol, {}});
         Section.LastContent = 0;
         FSections.push_back(std::move(Section));
         S = static_cast<int>(FSections.size()) - 1;
@@ -372,16 +391,16 @@ void TIniDocument::Write(const QString& ASection, const QString& AIdent, const Q
     }
     TSection& Section = FSections[static_cast<std::size_t>(S)];
 
-    const auto K = Section.Keys.constFind(TIniName{Ident});
-    if (K != Section.Keys.constEnd()) {
-        WriteValue(Section.Lines[static_cast<std::size_t>(K->Line)], AValue);
+    if (const int Line = KeyLine(Section, Ident); Line >= 0) {
+        WriteValue(Section.Lines[static_cast<std::size_t>(Line)], AValue);
         return;
     }
     // A new key goes after the section's last key, before trailing comments and blanks.
     const int At = Section.LastContent + 1;
     TLine& Before = Section.Lines[static_cast<std::size_t>(At - 1)];
     if (Before.Eol.isEmpty()) Before.Eol = FEol;  // it was the file's last line
-    Section.Lines.insert(Section.Lines.begin() + At, TLine{FCodec.Encode(Ident + u'=' + QuoteValue(AValue)), FEol});
-    Section.Keys.insert(TIniName{Ident}, TKey{At});
+    Section.Lines.insert(Section.Lines.begin() + At, TLine{FCodec.Encode(Ident + u'=' + QuoteValue(AValue)), FEol, {}});
+    const QString& Name = Section.Keys.insert(TIniName{Ident}, TKey{At}).key().Text;  // stays where it is
+    Section.Lines[static_cast<std::size_t>(At)].Key = QStringView(Name.constData(), Name.size());
     Section.LastContent = At;
 }

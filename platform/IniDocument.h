@@ -49,6 +49,7 @@ private:
     struct TLine {
         QByteArray Text;  // encoded, without the line end; unchanged lines point into FRaw
         QByteArray Eol;   // encoded line end as found: CRLF, LF, CR, or none on the last line
+        QStringView Key;  // the name, on the line each key of a section is read from; else null
     };
     // Values are decoded from their line when read, not kept decoded: most are
     // read once, and a save compares new values with the line's bytes.
@@ -59,12 +60,15 @@ private:
         std::vector<TLine> Lines;   // Lines[0] is the header, except in the part before the first section
         QHash<TIniName, TKey> Keys;  // first occurrence of each key
         int LastContent = -1;        // last line that is neither blank nor a comment
+        mutable int Cursor = -1;     // the key line found last
     };
 
     qsizetype Units(const QByteArray& AText) const { return AText.size() / FCodec.UnitSize(); }
     char16_t Unit(const QByteArray& AText, qsizetype AIndex) const { return FCodec.UnitAt(AText.constData(), AIndex); }
     QString DecodeUnits(const QByteArray& AText, qsizetype AFrom, qsizetype ATo) const;
     void ParseLine(TSection& ASection, int AIndex);
+    // The line the key is read from, or -1.
+    int KeyLine(const TSection& ASection, const QString& AIdent) const;
     // The index of the first section of that name, or -1.
     int SectionIndexOf(const QString& ASection) const;
     void EnsureLastLineEnded();

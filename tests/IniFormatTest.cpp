@@ -234,6 +234,17 @@ TEST_F(IniFormatTest, WritingTheStoredValueDoesNotRewriteTheFile) {
     }
 }
 
+TEST_F(IniFormatTest, KeysTakenInFileOrderStillFindTheFirstOfDuplicates) {
+    WriteBytes(File(), "[M]\nA=1\nK=2\nA=3\nk=4\nB=5\n; note\n=6\n");
+    TIniFile Ini(File());
+    Ini.BeginReads();
+    const char* Reads[][2] = {{"A", "1"}, {"k", "2"}, {"A", "1"}, {"K", "2"}, {"B", "5"}, {"", "6"}, {"A", "1"}};
+    for (const auto& R : Reads) EXPECT_EQ(Ini.ReadString("M", R[0], "<none>"), R[1]) << R[0];
+    Ini.EndReads();
+    Ini.WriteBatch({{"M", "A", "x"}, {"M", "K", "y"}, {"M", "A", "z"}, {"M", "K", "w"}, {"M", "B", "v"}});
+    EXPECT_EQ(ReadBytes(File()), "[M]\nA=z\nK=w\nA=3\nk=4\nB=v\n; note\n=6\n");
+}
+
 TEST_F(IniFormatTest, ReadsSeeChangesMadeByOthers) {
     WriteBytes(File(), "[M]\nK=1\n");
     TIniFile Ini(File());
