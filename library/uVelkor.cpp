@@ -100,6 +100,17 @@ TCheckBoxParam* ExactCheckBox(TBaseParam<TWinControl>* AParam) {
     return typeid(*AParam) == typeid(TCheckBoxParam) ? static_cast<TCheckBoxParam*>(AParam) : nullptr;
 }
 
+// A large set's parameters and their keys lie all over the heap: fetching
+// those a few places ahead hides most of the wait for memory.
+void FetchAhead(const TBaseParamList& AList, int AIndex) {
+    if (AIndex + 8 < AList.Count()) __builtin_prefetch(AList.Items(AIndex + 8));
+    if (AIndex + 4 < AList.Count()) {
+        const TBaseParam<TWinControl>* Param = AList.Items(AIndex + 4);
+        __builtin_prefetch(Param->Indent().constData());
+        __builtin_prefetch(Param->Ctrl());
+    }
+}
+
 }  // namespace
 
 void TVelkor::LoadParams() {
@@ -107,7 +118,9 @@ void TVelkor::LoadParams() {
     // One look at the file on disk for the whole load.
     FIniFile->BeginReads();
     const auto EndReads = qScopeGuard([this] { FIniFile->EndReads(); });
-    for (TBaseParam<TWinControl>* Param : FParamList) {
+    for (int I = 0; I < FParamList.Count(); ++I) {
+        FetchAhead(FParamList, I);
+        TBaseParam<TWinControl>* Param = FParamList.Items(I);
         if (TEditParam* Edit = ExactEdit(Param)) {
             if (!Edit->Ctrl()) continue;  // rebound to no control: nothing to show it in
             switch (Edit->DefaultType()) {
@@ -132,7 +145,9 @@ void TVelkor::SaveParams() {
     if (!FIniFile) return;
     std::vector<TIniWrite> Writes;
     Writes.reserve(static_cast<std::size_t>(FParamList.Count()));
-    for (TBaseParam<TWinControl>* Param : FParamList) {
+    for (int I = 0; I < FParamList.Count(); ++I) {
+        FetchAhead(FParamList, I);
+        TBaseParam<TWinControl>* Param = FParamList.Items(I);
         if (TEditParam* Edit = ExactEdit(Param)) {
             if (Edit->Ctrl()) Writes.push_back({FSectionIndent, Edit->Indent(), Edit->Ctrl()->text()});
         } else if (TCheckBoxParam* Box = ExactCheckBox(Param)) {
