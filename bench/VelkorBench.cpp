@@ -144,31 +144,29 @@ void LoadSimpleIni(benchmark::State& S) {
     }
 }
 
-void LoadFloor(benchmark::State& S) {
+// The floor of a load: read the file's bytes and hand each edit AText(I).
+template <class TText>
+void LoadFloorWith(benchmark::State& S, TText&& AText) {
     TFixture F(static_cast<int>(S.range(0)));
     for (auto _ : S) {
         Untimed(S);
         QFile File(F.File);
         File.open(QIODevice::ReadOnly);
         benchmark::DoNotOptimize(File.readAll());
-        for (int I = 0; I < F.N; ++I) F.Edits[I]->setText(F.Values[I]);
+        for (int I = 0; I < F.N; ++I) F.Edits[I]->setText(AText(F, I));
         F.Box.setChecked(true);
     }
+}
+
+void LoadFloor(benchmark::State& S) {
+    LoadFloorWith(S, [](const TFixture& F, int I) -> const QString& { return F.Values[I]; });
 }
 
 // Context, not a target: the floor as a load from a file must do it, with each
 // setText given a new string equal to the old one instead of the very string
 // the edit already holds, which Qt recognises without comparing or freeing.
 void LoadFloorNewStrings(benchmark::State& S) {
-    TFixture F(static_cast<int>(S.range(0)));
-    for (auto _ : S) {
-        Untimed(S);
-        QFile File(F.File);
-        File.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(File.readAll());
-        for (int I = 0; I < F.N; ++I) F.Edits[I]->setText(QString(F.Values[I].constData(), F.Values[I].size()));
-        F.Box.setChecked(true);
-    }
+    LoadFloorWith(S, [](const TFixture& F, int I) { return QString(F.Values[I].constData(), F.Values[I].size()); });
 }
 
 // ---- save, every value changed ----
