@@ -19,6 +19,15 @@ QString TrimBlanks(const QString& AText) {
     return B == 0 && E == AText.size() ? AText : AText.mid(B, E - B);
 }
 
+// The same, as a view: look-ups trim every name they are given, and copying
+// the caller's string would write to its shared header.
+QStringView TrimmedBlanks(QStringView AText) {
+    qsizetype B = 0, E = AText.size();
+    while (B < E && IsBlank(AText[B].unicode())) ++B;
+    while (E > B && IsBlank(AText[E - 1].unicode())) --E;
+    return AText.sliced(B, E - B);
+}
+
 bool HasOuterQuotes(const QString& AText) {
     return AText.size() >= 2 && IsQuote(AText.front().unicode()) && AText.front() == AText.back();
 }
@@ -291,8 +300,8 @@ int TIniDocument::SectionIndexOf(const QString& ASection) const {
     return *S;
 }
 
-int TIniDocument::KeyLine(const TSection& ASection, const QString& AIdent) const {
-    const QString Ident = TrimBlanks(AIdent);
+int TIniDocument::KeyLine(const TSection& ASection, QStringView AIdent) const {
+    const QStringView Ident = TrimmedBlanks(AIdent);
     // Sets are mostly loaded and saved in the order their keys stand in the
     // file: the key line after the one found last is tried before hashing.
     const std::size_t Next = static_cast<std::size_t>(ASection.Cursor + 1);
@@ -300,7 +309,8 @@ int TIniDocument::KeyLine(const TSection& ASection, const QString& AIdent) const
         const QStringView Key = ASection.Lines[Next].Key;
         if (!Key.isNull() && SameName(Key, Ident)) return ASection.Cursor = static_cast<int>(Next);
     }
-    const auto K = ASection.Keys.constFind(TIniName{Ident});
+    // The probe borrows the caller's text; it lives no longer than this call.
+    const auto K = ASection.Keys.constFind(TIniName{QString::fromRawData(Ident.constData(), Ident.size())});
     if (K == ASection.Keys.constEnd()) return -1;
     return ASection.Cursor = K->Line;
 }
@@ -377,7 +387,6 @@ void TIniDocument::WriteValue(TLine& ALine, const QString& AValue) {
 }
 
 void TIniDocument::Write(const QString& ASection, const QString& AIdent, const QString& AValue) {
-    const QString Ident = TrimBlanks(AIdent);
     int S = SectionIndexOf(ASection);
     if (S < 0) {
         const QString SectionName = TrimBlanks(ASection);
@@ -391,10 +400,11 @@ void TIniDocument::Write(const QString& ASection, const QString& AIdent, const Q
     }
     TSection& Section = FSections[static_cast<std::size_t>(S)];
 
-    if (const int Line = KeyLine(Section, Ident); Line >= 0) {
+    if (const int Line = KeyLine(Section, AIdent); Line >= 0) {
         WriteValue(Section.Lines[static_cast<std::size_t>(Line)], AValue);
         return;
     }
+    const QString Ident = TrimBlanks(AIdent);
     // A new key goes after the section's last key, before trailing comments and blanks.
     const int At = Section.LastContent + 1;
     TLine& Before = Section.Lines[static_cast<std::size_t>(At - 1)];

@@ -68,7 +68,7 @@ private:
     QString DecodeUnits(const QByteArray& AText, qsizetype AFrom, qsizetype ATo) const;
     void ParseLine(TSection& ASection, int AIndex);
     // The line the key is read from, or -1.
-    int KeyLine(const TSection& ASection, const QString& AIdent) const;
+    int KeyLine(const TSection& ASection, QStringView AIdent) const;
     // The index of the first section of that name, or -1.
     int SectionIndexOf(const QString& ASection) const;
     void EnsureLastLineEnded();
