@@ -99,5 +99,10 @@ int TBenchTable::PrintSummary() const {
     for (const char* W : {"lookup", "load", "save_changed"})
         Context(std::string(W) + ": floor per-parameter cost N=10000 / N=100", Find(W, "floor", 10000),
                 Find(W, "floor", 100));
+    // A load is the library's reads plus the edits taking new strings: how each
+    // part grows on its own.
+    for (const char* Part : {"velkor_reads", "floor_new_strings"})
+        Context(std::string("load: ") + Part + " per-parameter cost N=10000 / N=100", Find("load", Part, 10000),
+                Find("load", Part, 100));
     return Misses;
 }

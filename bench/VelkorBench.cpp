@@ -169,6 +169,23 @@ void LoadFloorNewStrings(benchmark::State& S) {
     LoadFloorWith(S, [](const TFixture& F, int I) { return QString(F.Values[I].constData(), F.Values[I].size()); });
 }
 
+// Context, not a target: the reads LoadParams makes, in its order and through
+// the same settings file, without handing the values to the edits. It tells
+// the library's own share of a load from the widgets' share.
+void LoadVelkorReads(benchmark::State& S) {
+    TFixture F(static_cast<int>(S.range(0)));
+    std::vector<QString> Read(F.N);
+    const QString Section = QStringLiteral("Main");
+    for (auto _ : S) {
+        Untimed(S);
+        TIniFile Ini(F.File);
+        Ini.BeginReads();
+        for (int I = 0; I < F.N; ++I) Read[I] = Ini.ReadString(Section, F.Keys[I], QString());
+        benchmark::DoNotOptimize(Ini.ReadBool(Section, QStringLiteral("CheckBoxParam"), false));
+        Ini.EndReads();
+    }
+}
+
 // ---- save, every value changed ----
 
 void SaveChangedVelkor(benchmark::State& S) {
@@ -290,6 +307,7 @@ int main(int argc, char** argv) {
     Register("load/simpleini", LoadSimpleIni);
     Register("load/floor", LoadFloor);
     Register("load/floor_new_strings", LoadFloorNewStrings);
+    Register("load/velkor_reads", LoadVelkorReads);
     Register("save_changed/velkor", SaveChangedVelkor);
     Register("save_changed/qsettings", SaveChangedQSettings);
     Register("save_changed/simpleini", SaveChangedSimpleIni);
