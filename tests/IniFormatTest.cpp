@@ -136,6 +136,7 @@ TEST_F(IniFormatTest, WritesTouchOnlyWhatTheyMust) {
         {"keys before sections kept", "K=pre\n", "Main", "K", "v", "K=pre\n[Main]\nK=v\n"},
         {"empty section name", "", "", "K", "v", "[]\nK=v\n"},
         {"blanks around names dropped", "", " Main ", " K ", "v", "[Main]\nK=v\n"},
+        {"blanks around a stored key's name", "[M]\nK=1\n", " M ", "\tK ", "2", "[M]\nK=2\n"},
         {"quoted old value replaced", "[M]\nK=\"a b\" \n", "M", "K", "c", "[M]\nK=c\n"},
         {"UTF-8 BOM kept", "\xEF\xBB\xBF[M]\nK=1\n", "M", "K", "\xC3\xA9", "\xEF\xBB\xBF[M]\nK=\xC3\xA9\n"},
         {"Windows-1252 stays Windows-1252", "[M]\nA=caf\xE9\n", "M", "K", "\xE2\x82\xAC", "[M]\nA=caf\xE9\nK=\x80\n"},
