@@ -11,21 +11,19 @@ namespace {
 bool IsBlank(char16_t C) { return C == u' ' || C == u'\t'; }
 bool IsQuote(char16_t C) { return C == u'"' || C == u'\''; }
 
-// Blanks removed at both ends; no copy when there are none.
-QString TrimBlanks(const QString& AText) {
-    qsizetype B = 0, E = AText.size();
-    while (B < E && IsBlank(AText[B].unicode())) ++B;
-    while (E > B && IsBlank(AText[E - 1].unicode())) --E;
-    return B == 0 && E == AText.size() ? AText : AText.mid(B, E - B);
-}
-
-// The same, as a view: look-ups trim every name they are given, and copying
-// the caller's string would write to its shared header.
+// Blanks removed at both ends, as a view: look-ups trim every name they are
+// given, and copying the caller's string would write to its shared header.
 QStringView TrimmedBlanks(QStringView AText) {
     qsizetype B = 0, E = AText.size();
     while (B < E && IsBlank(AText[B].unicode())) ++B;
     while (E > B && IsBlank(AText[E - 1].unicode())) --E;
     return AText.sliced(B, E - B);
+}
+
+// The same as a string; no copy when there are no blanks to remove.
+QString TrimBlanks(const QString& AText) {
+    const QStringView Trimmed = TrimmedBlanks(AText);
+    return Trimmed.size() == AText.size() ? AText : Trimmed.toString();
 }
 
 bool HasOuterQuotes(const QString& AText) {
