@@ -17,7 +17,9 @@
 #include <unistd.h>
 
 #include "BenchReport.h"
-#include "uVelkor.h"
+#include <velkor/uVelkor.h>
+
+using namespace velkor;
 
 namespace {
 

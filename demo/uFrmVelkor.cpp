@@ -4,8 +4,10 @@
 #include <QScopeGuard>
 
 #include "Forms.h"
-#include "uVelkor.h"
+#include <velkor/uVelkor.h>
 #include "ui_uFrmVelkor.h"
+
+using namespace velkor;
 
 TFrmVelkorDemo* FrmVelkorDemo = nullptr;
 

@@ -9,7 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "SysUtils.h"
+#include <velkor/SysUtils.h>
+
+using namespace velkor;
 
 void ShowException(QWidget* AParent, const QString& ATitle, const std::exception& AError) {
     const auto* Own = dynamic_cast<const Exception*>(&AError);

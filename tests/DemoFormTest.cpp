@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "uFrmVelkor.h"
 
+
 namespace {
 
 // Dismisses every message box that opens, recording what it showed.

@@ -5,8 +5,10 @@
 #include <QProcess>
 #include <sys/stat.h>
 
-#include "IniFiles.h"
+#include <velkor/IniFiles.h>
 #include "TestSupport.h"
+
+using namespace velkor;
 
 namespace {
 

@@ -3,8 +3,10 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 
-#include "IniFiles.h"
+#include <velkor/IniFiles.h>
 #include "TestSupport.h"
+
+using namespace velkor;
 
 namespace {
 

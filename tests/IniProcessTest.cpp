@@ -7,8 +7,10 @@
 #include <random>
 #include <thread>
 
-#include "IniFiles.h"
+#include <velkor/IniFiles.h>
 #include "TestSupport.h"
+
+using namespace velkor;
 
 namespace {
 

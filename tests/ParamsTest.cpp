@@ -2,7 +2,9 @@
 #include <climits>
 
 #include "TestSupport.h"
-#include "uVelkor.h"
+#include <velkor/uVelkor.h>
+
+using namespace velkor;
 
 TEST(EditParam, StartsWithTheInitialDefaults) {
     TEditParam P;

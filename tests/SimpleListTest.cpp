@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "uSimpleList.h"
+#include <velkor/uSimpleList.h>
+
+using namespace velkor;
 
 namespace {
 

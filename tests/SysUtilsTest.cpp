@@ -1,7 +1,9 @@
 #include <climits>
 
-#include "SysUtils.h"
+#include <velkor/SysUtils.h>
 #include "TestSupport.h"
+
+using namespace velkor;
 
 struct IntCase {
     const char16_t* Text;

@@ -7,6 +7,8 @@
 
 #include "TextScan.h"
 
+using namespace velkor::ini;
+
 namespace {
 
 struct TScanCase {

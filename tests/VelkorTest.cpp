@@ -2,7 +2,9 @@
 #include <QPushButton>
 
 #include "TestSupport.h"
-#include "uVelkor.h"
+#include <velkor/uVelkor.h>
+
+using namespace velkor;
 
 namespace {
 

@@ -15,12 +15,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number of Xvfb's own choosing, so parallel runs never collide.
-exec 5> "$work/display"
-Xvfb -displayfd 5 -screen 0 640x480x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$(dirname "$0")/../scripts/lib/xvfb.sh"
+start_xvfb "$work"
 unset QT_QPA_PLATFORM
 
 fail() { echo "FAIL: $*"; echo "--- Velkors.ini:"; cat "$work/app/Velkors.ini" 2>/dev/null || echo "(none)"; exit 1; }

@@ -4,6 +4,8 @@
 
 #include "IniDocument.h"
 
+using namespace velkor::ini;
+
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* AData, size_t ASize) {
     const QByteArray Bytes(reinterpret_cast<const char*>(AData), static_cast<qsizetype>(ASize));
     TIniDocument Doc = TIniDocument::Parse(Bytes);

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "SysUtils.h"
+#include <velkor/SysUtils.h>
+
+using namespace velkor;
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "IniDocument.h"
 
+using namespace velkor::ini;
+
 namespace {
 
 // The input: file bytes, then section, key and value, separated by 0xFF 0x00.

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "FileStore.h"
-#include "IniFiles.h"
+#include <velkor/IniFiles.h>
+
+using namespace velkor::ini;
 
 namespace {
 

@@ -4,9 +4,13 @@
 #include <QString>
 #include <stdexcept>
 
+#include <velkor/Export.h>
+
+namespace velkor {
+
 // Root of every error the library and its platform layer raise. what() gives the
 // message as UTF-8; Message() gives it as text.
-class Exception : public std::runtime_error {
+class VELKOR_API Exception : public std::runtime_error {
 public:
     explicit Exception(const QString& AMessage);
     QString Message() const { return FMessage; }
@@ -16,7 +20,7 @@ private:
 };
 
 // An index outside a list's range.
-class ERangeError : public Exception {
+class VELKOR_API ERangeError : public Exception {
 public:
     using Exception::Exception;
 };
@@ -24,14 +28,16 @@ public:
 // Converts AText to a 32-bit integer, or returns ADefault when it does not convert.
 // Accepted: leading spaces, an optional sign, then decimal digits or a hexadecimal
 // prefix ("$", "x", "X", "0x", "0X") with hex digits; nothing may follow.
-int StrToIntDef(const QString& AText, int ADefault);
+VELKOR_API int StrToIntDef(const QString& AText, int ADefault);
 
 // The same conversion, reporting success instead of taking a default.
-bool TryStrToInt(const QString& AText, int& AValue);
+VELKOR_API bool TryStrToInt(const QString& AText, int& AValue);
 
 // Plain decimal, "-" for negatives, no grouping.
-QString IntToStr(int AValue);
+VELKOR_API QString IntToStr(int AValue);
 
 // Key comparison: equal texts, or both non-empty and equal once ASCII a-z are
 // folded to A-Z. Nothing else is folded.
-bool SameText(const QString& A, const QString& B);
+VELKOR_API bool SameText(const QString& A, const QString& B);
+
+}  // namespace velkor

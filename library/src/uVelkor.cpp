@@ -1,10 +1,19 @@
-#include "uVelkor.h"
+#include <velkor/uVelkor.h>
 
 #include <QScopeGuard>
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <vector>
+
+using velkor::IntToStr;
+using velkor::StrToIntDef;
+
+void TBaseParam<TWinControl>::Binding(TWinControl* ACtrl, const QString& AIndent) {
+    FCtrl = ACtrl;
+    FIndent = AIndent;
+    if (const std::shared_ptr<bool> Valid = FListIndexValid.lock()) *Valid = false;
+}
 
 int TEditParam::AsInteger() { return StrToIntDef(AsString(), 0); }
 
@@ -35,11 +44,11 @@ void TCheckBoxParam::Binding(TWinControl* ACtrl, const QString& AIndent) {
     TBaseParam<TCheckBox>::Binding(ACtrl, AIndent);
 }
 
-TBaseParam<TWinControl>* TBaseParamList::Binding(TWinControl* ACtrl, const QString& AIndent) {
-    std::unique_ptr<TBaseParam<TWinControl>> Param;
-    if (IsKind<TEdit>(ACtrl))
+TParam* TBaseParamList::Binding(TWinControl* ACtrl, const QString& AIndent) {
+    std::unique_ptr<TParam> Param;
+    if (velkor::IsKind<TEdit>(ACtrl))
         Param = std::make_unique<TEditParam>();
-    else if (IsKind<TCheckBox>(ACtrl))
+    else if (velkor::IsKind<TCheckBox>(ACtrl))
         Param = std::make_unique<TCheckBoxParam>();
     if (!Param) return nullptr;
     Param->Binding(ACtrl, AIndent);
@@ -47,9 +56,9 @@ TBaseParam<TWinControl>* TBaseParamList::Binding(TWinControl* ACtrl, const QStri
     return Param.release();
 }
 
-bool operator==(const TParamKey& A, const TParamKey& B) { return SameText(A.Text, B.Text); }
+bool velkor::operator==(const TParamKey& A, const TParamKey& B) { return SameText(A.Text, B.Text); }
 
-size_t qHash(const TParamKey& AKey, size_t ASeed) {
+size_t velkor::qHash(const TParamKey& AKey, size_t ASeed) {
     std::uint64_t H = 0xcbf29ce484222325ull ^ ASeed;
     for (const QChar C : AKey.Text) {
         const char16_t U = C.unicode();
@@ -58,57 +67,46 @@ size_t qHash(const TParamKey& AKey, size_t ASeed) {
     return static_cast<size_t>(H);
 }
 
-void TBaseParamList::Notify(TBaseParam<TWinControl>* Item, TCollectionNotification Action) {
-    TClassSimpleList<TBaseParam<TWinControl>>::Notify(Item, Action);
-    FIndexValid = false;
+void TBaseParamList::Notify(TParam* Item, velkor::TCollectionNotification Action) {
+    TClassSimpleList<TParam>::Notify(Item, Action);
+    // A removed item may be freed already: only an added one is touched.
+    if (Action == velkor::cnAdded) Item->FListIndexValid = FIndexValid;
+    *FIndexValid = false;
 }
 
-TBaseParam<TWinControl>* TBaseParamList::Find(const QString& AIndent) const {
-    const unsigned Generation = TBaseParam<TWinControl>::IndentGeneration.load();
-    if (!FIndexValid || FIndexGeneration != Generation) {
+TParam* TBaseParamList::Find(const QString& AIndent) const {
+    if (!*FIndexValid) {
         FIndex.clear();
         FIndex.reserve(Count());
-        for (TBaseParam<TWinControl>* Param : *this) {
-            TBaseParam<TWinControl>*& Slot = FIndex[TParamKey{Param->Indent()}];
+        for (TParam* Param : *this) {
+            TParam*& Slot = FIndex[velkor::TParamKey{Param->Indent()}];
             if (!Slot) Slot = Param;  // the first bound under a key wins
         }
-        FIndexValid = true;
-        FIndexGeneration = Generation;
+        *FIndexValid = true;
     }
-    return FIndex.value(TParamKey{AIndent}, nullptr);
+    return FIndex.value(velkor::TParamKey{AIndent}, nullptr);
 }
 
 TVelkor::TVelkor() = default;
 
 TVelkor::~TVelkor() = default;
 
-TBaseParam<TWinControl>* TVelkor::Binding(TWinControl* ACtrl, const QString& AIndent) {
+TParam* TVelkor::Binding(TWinControl* ACtrl, const QString& AIndent) {
     return FParamList.Binding(ACtrl, AIndent);
 }
 
-TBaseParam<TWinControl>* TVelkor::Get(const QString& AIndent) const { return FParamList.Find(AIndent); }
+TParam* TVelkor::Get(const QString& AIndent) const { return FParamList.Find(AIndent); }
 
 namespace {
 
 // Only parameters of exactly these classes are loaded and saved; classes derived
 // from them are skipped on purpose.
-TEditParam* ExactEdit(TBaseParam<TWinControl>* AParam) {
+TEditParam* ExactEdit(TParam* AParam) {
     return typeid(*AParam) == typeid(TEditParam) ? static_cast<TEditParam*>(AParam) : nullptr;
 }
 
-TCheckBoxParam* ExactCheckBox(TBaseParam<TWinControl>* AParam) {
+TCheckBoxParam* ExactCheckBox(TParam* AParam) {
     return typeid(*AParam) == typeid(TCheckBoxParam) ? static_cast<TCheckBoxParam*>(AParam) : nullptr;
-}
-
-// A large set's parameters and their keys lie all over the heap: fetching
-// those a few places ahead hides most of the wait for memory.
-void FetchAhead(const TBaseParamList& AList, int AIndex) {
-    if (AIndex + 8 < AList.Count()) __builtin_prefetch(AList.Items(AIndex + 8));
-    if (AIndex + 4 < AList.Count()) {
-        const TBaseParam<TWinControl>* Param = AList.Items(AIndex + 4);
-        __builtin_prefetch(Param->Indent().constData());
-        __builtin_prefetch(Param->Ctrl());
-    }
 }
 
 }  // namespace
@@ -118,9 +116,8 @@ void TVelkor::LoadParams() {
     // One look at the file on disk for the whole load.
     FIniFile->BeginReads();
     const auto EndReads = qScopeGuard([this] { FIniFile->EndReads(); });
-    for (int I = 0; I < FParamList.Count(); ++I) {
-        FetchAhead(FParamList, I);
-        TBaseParam<TWinControl>* Param = FParamList.Items(I);
+    for (int I = 0; I < FParamList.Count(); ++I) {  // by index: a control's slot may bind more
+        TParam* Param = FParamList[I];
         if (TEditParam* Edit = ExactEdit(Param)) {
             if (!Edit->Ctrl()) continue;  // rebound to no control: nothing to show it in
             switch (Edit->DefaultType()) {
@@ -145,14 +142,13 @@ void TVelkor::SaveParams() {
     if (!FIniFile) return;
     std::vector<TIniWrite> Writes;
     Writes.reserve(static_cast<std::size_t>(FParamList.Count()));
-    for (int I = 0; I < FParamList.Count(); ++I) {
-        FetchAhead(FParamList, I);
-        TBaseParam<TWinControl>* Param = FParamList.Items(I);
+    for (int I = 0; I < FParamList.Count(); ++I) {  // by index: a control's slot may bind more
+        TParam* Param = FParamList[I];
         if (TEditParam* Edit = ExactEdit(Param)) {
             if (Edit->Ctrl()) Writes.push_back({FSectionIndent, Edit->Indent(), Edit->Ctrl()->text()});
         } else if (TCheckBoxParam* Box = ExactCheckBox(Param)) {
             if (Box->Ctrl())
-                Writes.push_back({FSectionIndent, Box->Indent(), Box->Ctrl()->isChecked() ? "1" : "0"});
+                Writes.push_back({FSectionIndent, Box->Indent(), TIniFile::BoolText(Box->Ctrl()->isChecked())});
         }
     }
     // One atomic replacement: a failure part-way can leave no mix of old and new values.

@@ -6,6 +6,8 @@
 
 #include "TextScan.h"
 
+namespace velkor::ini {
+
 namespace {
 
 bool IsBlank(char16_t C) { return C == u' ' || C == u'\t'; }
@@ -412,3 +414,5 @@ void TIniDocument::Write(const QString& ASection, const QString& AIdent, const Q
     Section.Lines[static_cast<std::size_t>(At)].Key = QStringView(Name.constData(), Name.size());
     Section.LastContent = At;
 }
+
+}  // namespace velkor::ini

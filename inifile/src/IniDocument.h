@@ -11,6 +11,8 @@
 
 #include "IniEncoding.h"
 
+namespace velkor::ini {
+
 // A section or key name, matched without regard to letter case. Its folded
 // hash is computed once: tables rehash as they grow, and probes compare it
 // before they compare text.
@@ -31,7 +33,6 @@ public:
     // The file's bytes. From then on the document shares them, and the memory
     // that changed lines used is released.
     QByteArray Serialize();
-    const TIniCodec& Codec() const { return FCodec; }
 
     // The stored value, or nothing when the section or key is absent.
     std::optional<QString> Find(const QString& ASection, const QString& AIdent) const;
@@ -99,3 +100,5 @@ private:
     mutable QString FLastSection;
     mutable int FLastSectionIndex = -1;
 };
+
+}  // namespace velkor::ini

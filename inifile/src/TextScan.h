@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace velkor::ini {
+
 namespace TextScan {
 
 constexpr std::uint64_t csLanes = 0x0001000100010001ull;
@@ -47,3 +49,5 @@ inline qsizetype FirstUnitAbove(QStringView AText, char16_t ALimit) {
         AText, [Add](std::uint64_t X) { return (((X + Add) | X) & csTops) != 0; },
         [ALimit](char16_t C) { return C > ALimit; });
 }
+
+}  // namespace velkor::ini

@@ -1,4 +1,6 @@
-#include "Monitor.h"
+#include <velkor/Monitor.h>
+
+namespace velkor {
 
 void TMonitor::Enter() {
     const auto Me = std::this_thread::get_id();
@@ -22,3 +24,5 @@ void TMonitor::Exit() {
         FFree.notify_one();
     }
 }
+
+}  // namespace velkor

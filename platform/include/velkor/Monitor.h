@@ -5,14 +5,16 @@
 #include <mutex>
 #include <thread>
 
-#include "SysUtils.h"
+#include <velkor/SysUtils.h>
 
-class ESyncLockError : public Exception {
+namespace velkor {
+
+class VELKOR_API ESyncLockError : public Exception {
 public:
     using Exception::Exception;
 };
 
-class TMonitor {
+class VELKOR_API TMonitor {
 public:
     TMonitor() = default;
     TMonitor(const TMonitor&) = delete;
@@ -29,3 +31,5 @@ private:
     std::thread::id FOwner;
     int FDepth = 0;
 };
+
+}  // namespace velkor

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <sys/types.h>
 
+namespace velkor::ini {
+
 // What a file looked like on disk; two equal identities mean "not changed".
 struct TFileIdentity {
     bool Exists = false;
@@ -50,3 +52,5 @@ private:
 int ReplaceFileAtomically(const QByteArray& APath, const QByteArray& AContent, int AFolderFd);
 
 QByteArray FolderOf(const QByteArray& APath);
+
+}  // namespace velkor::ini

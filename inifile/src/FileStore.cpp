@@ -10,6 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace velkor::ini {
+
 namespace {
 
 TFileIdentity IdentityOf(const struct stat& St) {
@@ -179,3 +181,5 @@ int ReplaceFileAtomically(const QByteArray& APath, const QByteArray& AContent, i
     if (::fsync(AFolderFd) != 0) return errno;
     return 0;
 }
+
+}  // namespace velkor::ini

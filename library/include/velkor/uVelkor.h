@@ -4,21 +4,22 @@
 // loads the stored values into the controls and saves the controls' values.
 #include <QHash>
 #include <QString>
-#include <atomic>
+#include <memory>
 
-#include "Controls.h"
-#include "IniFiles.h"
-#include "SysUtils.h"
-#include "uSimpleList.h"
+#include <velkor/Controls.h>
+#include <velkor/Export.h>
+#include <velkor/IniFiles.h>
+#include <velkor/uSimpleList.h>
 
 enum TDefaultType { dtInteger, dtString, dtBoolean };
 
 template <class T>
 class TBaseParam;
+class TBaseParamList;
 
 // The common view of every bound parameter, whatever its control kind.
 template <>
-class TBaseParam<TWinControl> {
+class VELKOR_API TBaseParam<TWinControl> {
 public:
     TBaseParam() = default;
     TBaseParam(const TBaseParam&) = delete;
@@ -34,11 +35,7 @@ public:
     virtual void SetString(const QString& /*val*/) {}
     virtual void SetBoolean(bool /*val*/) {}
     // Ties the parameter to a control and a key; touches neither.
-    virtual void Binding(TWinControl* ACtrl, const QString& AIndent) {
-        FCtrl = ACtrl;
-        FIndent = AIndent;
-        ++IndentGeneration;
-    }
+    virtual void Binding(TWinControl* ACtrl, const QString& AIndent);
 
     void SetDefaultInteger(int val) {
         FDefaultInteger = val;
@@ -60,10 +57,6 @@ public:
     const QString& DefaultString() const { return FDefaultString; }
     bool DefaultBoolean() const { return FDefaultBoolean; }
 
-    // Counts key changes, so that key indexes know when to rebuild. Keys change
-    // only through Binding.
-    static inline std::atomic<unsigned> IndentGeneration{0};
-
 protected:
     TWinControl* FCtrl = nullptr;  // not owned: the form owns its controls
     QString FIndent;
@@ -71,7 +64,16 @@ protected:
     int FDefaultInteger = 0;
     QString FDefaultString;
     bool FDefaultBoolean = false;
+
+private:
+    friend class TBaseParamList;
+    // The key index of the list that took this parameter last, marked stale
+    // when the key changes. Weak: the list may go first.
+    std::weak_ptr<bool> FListIndexValid;
 };
+
+// The common view of every bound parameter, under a shorter name.
+using TParam = TBaseParam<TWinControl>;
 
 // A parameter for controls of kind T. Its control is always a T or nullptr: a
 // control of another kind handed in through the common view binds as no control.
@@ -81,13 +83,13 @@ public:
     using TBaseParam<TWinControl>::Binding;
     void Binding(T* ACtrl, const QString& AIndent) { Binding(static_cast<TWinControl*>(ACtrl), AIndent); }
     void Binding(TWinControl* ACtrl, const QString& AIndent) override {
-        TBaseParam<TWinControl>::Binding(AsKind<T>(ACtrl), AIndent);
+        TBaseParam<TWinControl>::Binding(velkor::AsKind<T>(ACtrl), AIndent);
     }
 
     T* Ctrl() const { return static_cast<T*>(FCtrl); }
 };
 
-class TEditParam : public TBaseParam<TEdit> {
+class VELKOR_API TEditParam : public TBaseParam<TEdit> {
 public:
     using TBaseParam<TEdit>::Binding;
     int AsInteger() override;
@@ -97,7 +99,7 @@ public:
     void Binding(TWinControl* ACtrl, const QString& AIndent) override;
 };
 
-class TCheckBoxParam : public TBaseParam<TCheckBox> {
+class VELKOR_API TCheckBoxParam : public TBaseParam<TCheckBox> {
 public:
     using TBaseParam<TCheckBox>::Binding;
     bool AsBoolean() override;
@@ -105,36 +107,38 @@ public:
     void Binding(TWinControl* ACtrl, const QString& AIndent) override;
 };
 
+namespace velkor {
 // A key as the key comparison sees it: ASCII letters match in either case.
 struct TParamKey {
     QString Text;
 };
 bool operator==(const TParamKey& A, const TParamKey& B);
 size_t qHash(const TParamKey& AKey, size_t ASeed = 0);
+}  // namespace velkor
 
 // Owns every parameter it holds.
-class TBaseParamList : public TClassSimpleList<TBaseParam<TWinControl>> {
+class VELKOR_API TBaseParamList : public TClassSimpleList<TParam> {
 public:
     // Creates, binds and appends a parameter for the control's kind; nullptr (and
     // nothing added) for a null control or a kind without a parameter.
-    TBaseParam<TWinControl>* Binding(TWinControl* ACtrl, const QString& AIndent);
+    TParam* Binding(TWinControl* ACtrl, const QString& AIndent);
 
     // The first parameter, in list order, whose key matches AIndent under the key
     // comparison; nullptr when none does. Hashed, so finding every key is O(N).
-    TBaseParam<TWinControl>* Find(const QString& AIndent) const;
+    TParam* Find(const QString& AIndent) const;
 
 protected:
-    void Notify(TBaseParam<TWinControl>* Item, TCollectionNotification Action) override;
+    void Notify(TParam* Item, velkor::TCollectionNotification Action) override;
 
 private:
     // Key folded as the key comparison folds it -> first parameter with that key.
-    // Rebuilt on demand after the list or any key changed.
-    mutable QHash<TParamKey, TBaseParam<TWinControl>*> FIndex;
-    mutable bool FIndexValid = false;
-    mutable unsigned FIndexGeneration = 0;
+    // Rebuilt on demand after the list or a key in it changed; the list's
+    // parameters share the validity flag.
+    mutable QHash<velkor::TParamKey, TParam*> FIndex;
+    std::shared_ptr<bool> FIndexValid = std::make_shared<bool>(false);
 };
 
-class TVelkor {
+class VELKOR_API TVelkor {
 public:
     TVelkor();
     TVelkor(const TVelkor&) = delete;
@@ -149,7 +153,7 @@ public:
     QString SectionIndent() const { return FSectionIndent; }
     void SetSectionIndent(const QString& val) { FSectionIndent = val; }
 
-    TBaseParam<TWinControl>* Binding(TWinControl* ACtrl, const QString& AIndent);
+    TParam* Binding(TWinControl* ACtrl, const QString& AIndent);
 
     // Stored values into the bound controls, defaults for what is missing.
     void LoadParams();
@@ -158,13 +162,13 @@ public:
     void SaveParams();
 
     // The first parameter bound under a matching key, or nullptr.
-    TBaseParam<TWinControl>* Items(const QString& AIndent) const { return Get(AIndent); }
-    TBaseParam<TWinControl>* operator[](const QString& AIndent) const { return Get(AIndent); }
+    TParam* Items(const QString& AIndent) const { return Get(AIndent); }
+    TParam* operator[](const QString& AIndent) const { return Get(AIndent); }
 
     TBaseParamList FParamList;  // all parameters, in binding order
 
 private:
-    TBaseParam<TWinControl>* Get(const QString& AIndent) const;
+    TParam* Get(const QString& AIndent) const;
 
     TIniFile* FIniFile = nullptr;
     QString FSectionIndent = QStringLiteral("Main");

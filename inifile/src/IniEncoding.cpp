@@ -8,6 +8,8 @@
 
 #include "TextScan.h"
 
+namespace velkor::ini {
+
 namespace {
 
 // Windows-1252 bytes 0x80..0x9F; the five bytes the code page leaves undefined
@@ -186,3 +188,5 @@ QByteArray TIniCodec::Encode(const QString& AText) const {
     Bytes.resize(EncodeInto(Bytes.data(), AText) - Bytes.constData());
     return Bytes;
 }
+
+}  // namespace velkor::ini

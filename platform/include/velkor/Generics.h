@@ -3,7 +3,9 @@
 // frees an element; it tells derived classes of every change through Notify.
 #include <vector>
 
-#include "SysUtils.h"
+#include <velkor/SysUtils.h>
+
+namespace velkor {
 
 enum TCollectionNotification { cnAdded, cnRemoved, cnExtracted };
 
@@ -58,3 +60,5 @@ private:
 
     std::vector<T*> FItems;
 };
+
+}  // namespace velkor

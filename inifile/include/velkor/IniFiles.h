@@ -6,12 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "SysUtils.h"
+#include <velkor/Export.h>
+#include <velkor/SysUtils.h>
 
 // A write to the settings file failed or was refused; the file is unchanged.
-class EIniFileException : public Exception {
+class VELKOR_API EIniFileException : public velkor::Exception {
 public:
-    using Exception::Exception;
+    using velkor::Exception::Exception;
 };
 
 // One write of a batch.
@@ -21,7 +22,7 @@ struct TIniWrite {
     QString Value;
 };
 
-class TIniFile {
+class VELKOR_API TIniFile {
 public:
     // Only remembers the path (relative paths against the current folder); the
     // disk is not touched until the first read or write.
@@ -44,6 +45,8 @@ public:
     void WriteString(const QString& Section, const QString& Ident, const QString& Value);
     // "1" for true, "0" for false.
     void WriteBool(const QString& Section, const QString& Ident, bool Value);
+    // How a Boolean is stored: "1" or "0".
+    static QString BoolText(bool AValue);
 
     // Applies the writes in order as one atomic replacement of the file: either
     // all of them reach the disk or none does. Throws EIniFileException.

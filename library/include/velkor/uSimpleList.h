@@ -1,11 +1,11 @@
 #pragma once
 // TSimpleList<T>: a list of T* with pop operations, a cursor for callers and a
 // per-list lock. TClassSimpleList<T> also owns its elements and frees them.
-#include "Generics.h"
-#include "Monitor.h"
+#include <velkor/Generics.h>
+#include <velkor/Monitor.h>
 
 template <class T>
-class TSimpleList : public TList<T> {
+class TSimpleList : public velkor::TList<T> {
 public:
     TSimpleList() = default;
     ~TSimpleList() override { FreeAllItems(); }
@@ -51,7 +51,7 @@ protected:
 
 private:
     int FCurIndexPos = -1;
-    TMonitor FMonitor;
+    velkor::TMonitor FMonitor;
 };
 
 template <class T>

@@ -1,4 +1,4 @@
-#include "IniFiles.h"
+#include <velkor/IniFiles.h>
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +6,22 @@
 
 #include "FileStore.h"
 #include "IniDocument.h"
+
+using namespace velkor::ini;
+
+namespace {
+
+// The texts of a large batch are scattered over the heap and cold by the time
+// they are written: fetching those of a later write while the current one is
+// worked on hides most of the wait for memory.
+void PrefetchTexts(const TIniWrite& AWrite) {
+    __builtin_prefetch(AWrite.Ident.constData());
+    __builtin_prefetch(AWrite.Value.constData());
+    __builtin_prefetch(AWrite.Value.constData() + 32);
+    __builtin_prefetch(AWrite.Value.constData() + 64);
+}
+
+}  // namespace
 
 struct TIniFile::TCache {
     bool Loaded = false;
@@ -59,10 +75,7 @@ QString TIniFile::ReadString(const QString& Section, const QString& Ident, const
 }
 
 int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) {
-    QString Text = ReadString(Section, Ident, QString());
-    if (Text.size() > 2 && Text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        Text.replace(0, 2, u'$');
-    return StrToIntDef(Text, Default);
+    return velkor::StrToIntDef(ReadString(Section, Ident, QString()), Default);
 }
 
 bool TIniFile::ReadBool(const QString& Section, const QString& Ident, bool Default) {
@@ -74,8 +87,10 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
 }
 
 void TIniFile::WriteBool(const QString& Section, const QString& Ident, bool Value) {
-    WriteString(Section, Ident, Value ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteString(Section, Ident, BoolText(Value));
 }
+
+QString TIniFile::BoolText(bool AValue) { return AValue ? QStringLiteral("1") : QStringLiteral("0"); }
 
 void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     if (AWrites.empty()) return;
@@ -105,15 +120,7 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     C.Loaded = false;
     constexpr std::size_t csAhead = 8;
     for (std::size_t I = 0; I < AWrites.size(); ++I) {
-        // Texts of a large batch are scattered over the heap and cold by now:
-        // fetch those of later writes while this one is worked on.
-        if (I + csAhead < AWrites.size()) {
-            const TIniWrite& Next = AWrites[I + csAhead];
-            __builtin_prefetch(Next.Ident.constData());
-            __builtin_prefetch(Next.Value.constData());
-            __builtin_prefetch(Next.Value.constData() + 32);
-            __builtin_prefetch(Next.Value.constData() + 64);
-        }
+        if (I + csAhead < AWrites.size()) PrefetchTexts(AWrites[I + csAhead]);
         const TIniWrite& W = AWrites[I];
         QString Why = TIniDocument::Refusal(W.Section, W.Ident, W.Value);
         if (Why.isEmpty()) Why = C.Doc.EncodingRefusal(W.Section, W.Ident, W.Value);

@@ -1,6 +1,8 @@
-#include "SysUtils.h"
+#include <velkor/SysUtils.h>
 
 #include <cstdint>
+
+namespace velkor {
 
 Exception::Exception(const QString& AMessage)
     : std::runtime_error(AMessage.toStdString()), FMessage(AMessage) {}
@@ -85,3 +87,5 @@ bool SameText(const QString& A, const QString& B) {
     }
     return true;
 }
+
+}  // namespace velkor

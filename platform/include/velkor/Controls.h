@@ -8,6 +8,8 @@ using TWinControl = QWidget;
 using TEdit = QLineEdit;
 using TCheckBox = QCheckBox;
 
+namespace velkor {
+
 // The control as a T when it is a T or derived from one, else nullptr.
 template <class T>
 T* AsKind(TWinControl* ACtrl) {
@@ -18,3 +20,5 @@ template <class T>
 bool IsKind(TWinControl* ACtrl) {
     return AsKind<T>(ACtrl) != nullptr;
 }
+
+}  // namespace velkor

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace velkor::ini {
+
 enum class TIniEncoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
 
 class TIniCodec {
@@ -26,7 +28,6 @@ public:
     }
 
     QString Decode(const char* AData, qsizetype ASize) const;
-    QString Decode(const QByteArray& ABytes) const { return Decode(ABytes.constData(), ABytes.size()); }
     // Only for text that CanEncode accepts.
     QByteArray Encode(const QString& AText) const;
     // Encodes AText at AOut, which has room for MaxEncodedSize(AText.size())
@@ -44,3 +45,5 @@ private:
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(const char* AData, qsizetype ASize);
+
+}  // namespace velkor::ini
