@@ -121,24 +121,30 @@ TEST_F(VelkorTest, LoadConvertsStoredValuesByDefaultType) {
     EXPECT_EQ(Edit.text(), "default");
 }
 
-TEST_F(VelkorTest, LoadReadsCheckBoxesAsIntegers) {
-    const std::pair<QByteArray, bool> Cases[] = {
-        {"2", true}, {"1", true}, {"0", false}, {"-1", true}, {"0x0", false}, {"yes", true}, {"", true}};
+TEST_F(VelkorTest, LoadReadsCheckBoxesAsIntegersOrBooleanWords) {
+    // Stored text -> checked with a default of true, and with a default of false.
+    struct Case {
+        QByteArray Stored;
+        bool IfDefaultTrue, IfDefaultFalse;
+    };
+    const Case Cases[] = {
+        {"2", true, true},        {"1", true, true},         {"0", false, false},     {"-1", true, true},
+        {"0x0", false, false},    {"true", true, true},      {"FALSE", false, false}, {"Yes", true, true},
+        {"no", false, false},     {"ON", true, true},        {"off", false, false},   {"", true, false},
+        {"maybe", true, false},   {"truee", true, false},    {"tr ue", true, false},
+    };
     TBaseParam<TWinControl>* P = Velkor.Binding(&Box, "C");
-    P->SetDefaultBoolean(true);
-    P->SetDefaultInteger(0);  // the type is not looked at for check boxes
-    for (const auto& [Stored, Checked] : Cases) {
-        WriteBytes(IniPath(), "[Main]\nC=" + Stored + "\n");
-        Box.setChecked(!Checked);
-        Velkor.LoadParams();
-        EXPECT_EQ(Box.isChecked(), Checked) << Stored.constData();
-    }
-    P->SetDefaultBoolean(false);
-    for (const QByteArray& Stored : {QByteArray("yes"), QByteArray("")}) {
-        WriteBytes(IniPath(), "[Main]\nC=" + Stored + "\n");
-        Box.setChecked(true);
-        Velkor.LoadParams();
-        EXPECT_FALSE(Box.isChecked()) << Stored.constData();
+    for (const Case& C : Cases) {
+        for (const bool Default : {true, false}) {
+            P->SetDefaultBoolean(Default);
+            P->SetDefaultInteger(0);  // the type is not looked at for check boxes
+            WriteBytes(IniPath(), "[Main]\nC=" + C.Stored + "\n");
+            const bool Want = Default ? C.IfDefaultTrue : C.IfDefaultFalse;
+            Box.setChecked(!Want);
+            Velkor.LoadParams();
+            EXPECT_EQ(Box.isChecked(), Want) << C.Stored.constData() << " default " << Default;
+            EXPECT_EQ(Ini.ReadBool("Main", "C", Default), Want) << C.Stored.constData();
+        }
     }
 }
 
@@ -224,4 +230,65 @@ TEST_F(VelkorTest, FailedSaveWritesNothingAndTheSetStaysUsable) {
     Edit2.setText("fine");
     Velkor.SaveParams();
     EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nA=new\nB=fine\n");
+}
+
+TEST_F(VelkorTest, AControlDestroyedFirstLeavesItsParameterBoundToNothing) {
+    WriteBytes(IniPath(), "[Main]\nGone=old\nKept=1\n");
+    auto* Doomed = new QLineEdit;
+    TBaseParam<TWinControl>* P = Velkor.Binding(Doomed, "Gone");
+    Velkor.Binding(&Edit, "Kept");
+    delete Doomed;
+    EXPECT_EQ(P->Ctrl(), nullptr);
+    EXPECT_EQ(P->AsString(), "");
+    P->SetString("x");  // nothing to set, and no crash
+    Velkor.LoadParams();
+    EXPECT_EQ(Edit.text(), "1");
+    Edit.setText("2");
+    Velkor.SaveParams();
+    EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nGone=old\nKept=2\n");
+}
+
+// Two instances of a program on one file: a save writes what its user changed
+// and leaves alone what the other instance saved meanwhile.
+TEST_F(VelkorTest, ASaveKeepsAnotherProgramsChangeToAKeyItsControlDidNotChange) {
+    WriteBytes(IniPath(), "[Main]\nPort=8080\nHost=a\nTls=0\n");
+    TIniFile OtherIni(IniPath());
+    TVelkor Other;
+    Other.SetIniFile(&OtherIni);
+    QLineEdit OtherPort, OtherHost, OtherNew;
+    QCheckBox OtherTls;
+    Other.Binding(&OtherPort, "Port");
+    Other.Binding(&OtherHost, "Host")->SetDefaultString("");
+    Other.Binding(&OtherTls, "Tls");
+    Other.Binding(&OtherNew, "New")->SetDefaultString("mine");
+
+    QLineEdit Port, Host, New;
+    Velkor.Binding(&Port, "Port");
+    Velkor.Binding(&Host, "Host")->SetDefaultString("");
+    Velkor.Binding(&Box, "Tls");
+    Velkor.Binding(&New, "New")->SetDefaultString("mine");
+    Velkor.LoadParams();
+    Other.LoadParams();
+
+    OtherPort.setText("1234");  // changed by the other instance's user
+    OtherTls.setChecked(true);
+    OtherNew.setText("theirs");  // a key that was absent
+    Other.SaveParams();
+    Host.setText("b");  // changed by this instance's user
+    Velkor.SaveParams();
+    EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nPort=1234\nHost=b\nTls=1\nNew=theirs\n");
+
+    // Where both users changed a key, the later save wins, as before.
+    Port.setText("99");
+    Velkor.SaveParams();
+    EXPECT_EQ(Ini.ReadString("Main", "Port", ""), "99");
+    // The controls left alone still do not take the other values back.
+    EXPECT_EQ(Port.text(), "99");
+    EXPECT_EQ(Ini.ReadString("Main", "Tls", ""), "1");
+
+    // A set pointed at another file writes every value there.
+    TIniFile Copy(Path("copy.ini"));
+    Velkor.SetIniFile(&Copy);
+    Velkor.SaveParams();
+    EXPECT_EQ(ReadBytes(Path("copy.ini")), "[Main]\nPort=99\nHost=b\nTls=0\nNew=mine\n");
 }

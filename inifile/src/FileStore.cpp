@@ -1,18 +1,205 @@
 #include "FileStore.h"
 
+#include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace velkor::ini {
 
 namespace {
+
+TFaultHook GFaultHook = nullptr;
+
+// Makes one system call through the test seam, again after EINTR: a signal
+// must not fail a save. Returns what the call returns; errno is set on -1.
+template <class TCall>
+auto Sys(const char* AName, TCall ACall) -> decltype(ACall()) {
+    for (;;) {
+        if (GFaultHook) {
+            if (const int Err = GFaultHook(AName)) {
+                errno = Err;
+                if (Err == EINTR) continue;  // as a real interrupted call would be
+                return -1;
+            }
+        }
+        const auto Result = ACall();
+        if (Result == -1 && errno == EINTR) continue;
+        return Result;
+    }
+}
+
+// close() is never repeated: Linux frees the descriptor even on EINTR.
+int Close(int AFd) {
+    if (GFaultHook) {
+        if (const int Err = GFaultHook("close")) {
+            ::close(AFd);
+            errno = Err;
+            return -1;
+        }
+    }
+    return ::close(AFd);
+}
+
+// Closes a descriptor when it goes out of scope, for the paths that give up.
+class TFd {
+public:
+    explicit TFd(int AFd = -1) : FFd(AFd) {}
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    ~TFd() {
+        if (FFd >= 0) ::close(FFd);
+    }
+    int Get() const { return FFd; }
+    // Closes now, reporting the error.
+    int CloseNow() {
+        const int Fd = FFd;
+        FFd = -1;
+        return Close(Fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int FFd;
+};
+
+int WriteAll(int Fd, const char* AData, qsizetype ASize) {
+    while (ASize > 0) {
+        const ssize_t N = Sys("write", [&] { return ::write(Fd, AData, static_cast<size_t>(ASize)); });
+        if (N < 0) return errno;
+        AData += N;
+        ASize -= N;
+    }
+    return 0;
+}
+
+// Reads an open file whole; it must be a regular file.
+int ReadOpen(int AFd, QByteArray& AContent, struct stat& AStat) {
+    if (Sys("fstat", [&] { return ::fstat(AFd, &AStat); }) != 0) return errno;
+    if (!S_ISREG(AStat.st_mode)) return csErrNotRegular;
+    // Straight into the buffer; the file may still grow or shrink meanwhile.
+    qsizetype Got = 0;
+    AContent.resize(static_cast<qsizetype>(AStat.st_size) + 1);
+    for (;;) {
+        if (Got == AContent.size()) AContent.resize(AContent.size() * 2 + 4096);
+        const ssize_t N = Sys("read", [&] {
+            return ::read(AFd, AContent.data() + Got, static_cast<size_t>(AContent.size() - Got));
+        });
+        if (N < 0) {
+            const int Err = errno;
+            AContent.resize(0);
+            return Err;
+        }
+        if (N == 0) break;
+        Got += N;
+    }
+    AContent.resize(Got);
+    return 0;
+}
+
+// Temporary files are named ".<file>.velkor-tmp-" and six letters or digits:
+// no user picks such a name, and clean-up removes nothing else.
+const QByteArray csTempMark = ".velkor-tmp-";
+constexpr int csTempRandom = 6;
+
+QByteArray TempPrefix(const QByteArray& AName) { return "." + AName + csTempMark; }
+
+QByteArray NewTempName(const QByteArray& AName) {
+    static const char csLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray Name = TempPrefix(AName);
+    for (int I = 0; I < csTempRandom; ++I) Name += csLetters[QRandomGenerator::global()->bounded(62)];
+    return Name;
+}
+
+bool IsTempName(const QByteArray& AEntry, const QByteArray& APrefix) {
+    if (AEntry.size() != APrefix.size() + csTempRandom || !AEntry.startsWith(APrefix)) return false;
+    return std::all_of(AEntry.cbegin() + APrefix.size(), AEntry.cend(),
+                       [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9'); });
+}
+
+// A writer killed between naming its temporary file and renaming it leaves the
+// temporary behind. Every writer holds the folder lock while its temporary
+// exists, so under that lock any temporary of ours is such a leftover. Only
+// our own regular files of our own naming are removed; failures are harmless.
+void RemoveStaleTemporaries(int AFolderFd, const QByteArray& AName) {
+    const int Fd = Sys("dup", [&] { return ::dup(AFolderFd); });
+    if (Fd < 0) return;
+    DIR* Dir = ::fdopendir(Fd);
+    if (!Dir) {
+        ::close(Fd);
+        return;
+    }
+    ::rewinddir(Dir);
+    const QByteArray Prefix = TempPrefix(AName);
+    while (const dirent* Entry = ::readdir(Dir)) {
+        if (!IsTempName(QByteArray(Entry->d_name), Prefix)) continue;
+        struct stat St;
+        if (Sys("fstatat", [&] { return ::fstatat(AFolderFd, Entry->d_name, &St, AT_SYMLINK_NOFOLLOW); }) != 0) continue;
+        if (S_ISREG(St.st_mode) && St.st_uid == ::geteuid())
+            Sys("unlinkat", [&] { return ::unlinkat(AFolderFd, Entry->d_name, 0); });
+    }
+    ::closedir(Dir);
+}
+
+// A new file in the folder that nobody can see yet (O_TMPFILE), or, where the
+// file system has no such files, one under a temporary name.
+struct TTempFile {
+    int Fd = -1;
+    QByteArray Name;  // empty while unnamed
+};
+
+int CreateTemp(int AFolderFd, const QByteArray& AName, mode_t AMode, TTempFile& ATemp) {
+    ATemp.Fd = Sys("openat", [&] { return ::openat(AFolderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, AMode); });
+    if (ATemp.Fd >= 0) return 0;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+    for (int Try = 0; Try < 100; ++Try) {
+        ATemp.Name = NewTempName(AName);
+        ATemp.Fd = Sys("openat", [&] {
+            return ::openat(AFolderFd, ATemp.Name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, AMode);
+        });
+        if (ATemp.Fd >= 0) return 0;
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+// Gives an unnamed temporary file a temporary name, so it can be renamed.
+int NameTemp(int AFolderFd, const QByteArray& AName, TTempFile& ATemp) {
+    if (!ATemp.Name.isEmpty()) return 0;
+    char Proc[64];
+    std::snprintf(Proc, sizeof Proc, "/proc/self/fd/%d", ATemp.Fd);
+    for (int Try = 0; Try < 100; ++Try) {
+        const QByteArray Name = NewTempName(AName);
+        if (Sys("linkat", [&] { return ::linkat(AT_FDCWD, Proc, AFolderFd, Name.constData(), AT_SYMLINK_FOLLOW); }) == 0) {
+            ATemp.Name = Name;
+            return 0;
+        }
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+// Gives the new file the old one's owner and mode. The owner is changed only
+// where it differs, and a failure fails the write: a file handed to root
+// would lock its owner out.
+int CopyOwnerAndMode(int AFd, const struct stat& AOld) {
+    struct stat New;
+    if (Sys("fstat", [&] { return ::fstat(AFd, &New); }) != 0) return errno;
+    if (New.st_uid != AOld.st_uid || New.st_gid != AOld.st_gid)
+        if (Sys("fchown", [&] { return ::fchown(AFd, AOld.st_uid, AOld.st_gid); }) != 0) return errno;
+    if (Sys("fchmod", [&] { return ::fchmod(AFd, AOld.st_mode & 07777); }) != 0) return errno;
+    return 0;
+}
+
+}  // namespace
+
+void SetFaultHook(TFaultHook AHook) { GFaultHook = AHook; }
 
 TFileIdentity IdentityOf(const struct stat& St) {
     TFileIdentity Id;
@@ -25,48 +212,6 @@ TFileIdentity IdentityOf(const struct stat& St) {
     return Id;
 }
 
-int WriteAll(int Fd, const char* AData, qsizetype ASize) {
-    while (ASize > 0) {
-        const ssize_t N = ::write(Fd, AData, static_cast<size_t>(ASize));
-        if (N < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        AData += N;
-        ASize -= N;
-    }
-    return 0;
-}
-
-mode_t CurrentUmask() {
-    const mode_t Mask = ::umask(022);
-    ::umask(Mask);
-    return Mask;
-}
-
-// A writer killed between creating its temporary file and renaming it leaves the
-// temporary behind. Every writer holds the folder lock while its temporary
-// exists, so under that lock any temporary of ours is such a leftover.
-void RemoveStaleTemporaries(int AFolderFd, const QByteArray& AName) {
-    const int Fd = ::dup(AFolderFd);
-    if (Fd < 0) return;
-    DIR* Dir = ::fdopendir(Fd);
-    if (!Dir) {
-        ::close(Fd);
-        return;
-    }
-    ::rewinddir(Dir);
-    const QByteArray Prefix = "." + AName + ".";
-    while (const dirent* Entry = ::readdir(Dir)) {
-        const QByteArray EntryName(Entry->d_name);
-        if (EntryName.size() == Prefix.size() + 6 && EntryName.startsWith(Prefix))
-            ::unlinkat(AFolderFd, Entry->d_name, 0);
-    }
-    ::closedir(Dir);
-}
-
-}  // namespace
-
 QByteArray FolderOf(const QByteArray& APath) {
     const qsizetype Slash = APath.lastIndexOf('/');
     if (Slash < 0) return QByteArray(".");
@@ -74,59 +219,68 @@ QByteArray FolderOf(const QByteArray& APath) {
     return APath.left(Slash);
 }
 
+QByteArray NameOf(const QByteArray& APath) { return APath.mid(APath.lastIndexOf('/') + 1); }
+
 TFileIdentity StatFile(const QByteArray& APath) {
     struct stat St;
     if (::stat(APath.constData(), &St) != 0) return TFileIdentity();
     return IdentityOf(St);
 }
 
+TFileIdentity StatFileAt(int AFolderFd, const QByteArray& AName) {
+    struct stat St;
+    if (::fstatat(AFolderFd, AName.constData(), &St, 0) != 0) return TFileIdentity();
+    return IdentityOf(St);
+}
+
 int ReadWholeFile(const QByteArray& APath, QByteArray& AContent, TFileIdentity& AIdentity) {
     AContent.resize(0);  // keeps the buffer for reuse
     AIdentity = TFileIdentity();
-    const int Fd = ::open(APath.constData(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0) return errno;
+    // O_NONBLOCK: a FIFO in the file's place must not hang the program.
+    const TFd Fd(::open(APath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (Fd.Get() < 0) return errno;
     struct stat St;
-    if (::fstat(Fd, &St) != 0) {
-        const int Err = errno;
-        ::close(Fd);
-        return Err;
-    }
-    if (S_ISDIR(St.st_mode)) {
-        ::close(Fd);
-        return EISDIR;
-    }
-    // Straight into the buffer; the file may still grow or shrink meanwhile.
-    qsizetype Got = 0;
-    AContent.resize(static_cast<qsizetype>(St.st_size) + 1);
-    for (;;) {
-        if (Got == AContent.size()) AContent.resize(AContent.size() * 2 + 4096);
-        const ssize_t N = ::read(Fd, AContent.data() + Got, static_cast<size_t>(AContent.size() - Got));
-        if (N < 0) {
-            if (errno == EINTR) continue;
-            const int Err = errno;
-            ::close(Fd);
-            AContent.resize(0);
-            return Err;
-        }
-        if (N == 0) break;
-        Got += N;
-    }
-    AContent.resize(Got);
-    ::close(Fd);
+    if (const int Err = ReadOpen(Fd.Get(), AContent, St)) return Err;
     AIdentity = IdentityOf(St);
     return 0;
+}
+
+int ReadWholeFileAt(int AFolderFd, const QByteArray& AName, QByteArray& AContent, struct stat& AStat) {
+    AContent.resize(0);
+    const TFd Fd(Sys("openat", [&] {
+        return ::openat(AFolderFd, AName.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    }));
+    if (Fd.Get() < 0) {
+        // A symlink here was swapped in after the path was resolved.
+        if (errno == ELOOP) return csErrNotRegular;
+        return errno;
+    }
+    return ReadOpen(Fd.Get(), AContent, AStat);
 }
 
 int ResolveWriteTarget(const QByteArray& APath, QByteArray& ATarget) {
     QByteArray Path = APath;
     for (int Hop = 0; Hop < 40; ++Hop) {
         struct stat St;
-        if (::lstat(Path.constData(), &St) != 0 || !S_ISLNK(St.st_mode)) {
+        if (Sys("lstat", [&] { return ::lstat(Path.constData(), &St); }) != 0) {
+            if (errno != ENOENT) return errno;  // unknown is not absent
             ATarget = Path;
             return 0;
         }
+        if (!S_ISLNK(St.st_mode)) {
+            ATarget = Path;
+            return 0;
+        }
+        // The kernel does not follow a link in a sticky world-writable folder
+        // unless the follower or the folder's owner owns it. The link is
+        // followed here, in user space, so the rule is applied here.
+        struct stat Folder;
+        if (Sys("stat", [&] { return ::stat(FolderOf(Path).constData(), &Folder); }) != 0) return errno;
+        if ((Folder.st_mode & S_ISVTX) && (Folder.st_mode & S_IWOTH) && St.st_uid != ::geteuid() &&
+            St.st_uid != Folder.st_uid)
+            return csErrUnsafeLink;
         char Buffer[PATH_MAX];
-        const ssize_t N = ::readlink(Path.constData(), Buffer, sizeof Buffer);
+        const ssize_t N = Sys("readlink", [&] { return ::readlink(Path.constData(), Buffer, sizeof Buffer); });
         if (N < 0) return errno;
         const QByteArray Link(Buffer, N);
         Path = Link.startsWith('/') ? Link : FolderOf(Path) + '/' + Link;
@@ -139,46 +293,51 @@ TFolderLock::~TFolderLock() {
 }
 
 int TFolderLock::Acquire(const QByteArray& AFolder, int ATimeoutMs) {
-    FFd = ::open(AFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    FFd = Sys("open", [&] { return ::open(AFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (FFd < 0) return errno;
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
     auto Pause = std::chrono::microseconds(200);
     for (;;) {
-        if (::flock(FFd, LOCK_EX | LOCK_NB) == 0) return 0;
-        if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+        if (Sys("flock", [&] { return ::flock(FFd, LOCK_EX | LOCK_NB); }) == 0) return 0;
+        if (errno != EWOULDBLOCK) return errno;
         if (std::chrono::steady_clock::now() >= Deadline) return ETIMEDOUT;
         std::this_thread::sleep_for(Pause);
         Pause = std::min(Pause * 2, std::chrono::microseconds(20000));
     }
 }
 
-int ReplaceFileAtomically(const QByteArray& APath, const QByteArray& AContent, int AFolderFd) {
-    const QByteArray Folder = FolderOf(APath);
-    const QByteArray Name = APath.mid(APath.lastIndexOf('/') + 1);
-    RemoveStaleTemporaries(AFolderFd, Name);
-    QByteArray Temp = Folder + "/." + Name + ".XXXXXX";
-    const int Fd = ::mkostemp(Temp.data(), O_CLOEXEC);
-    if (Fd < 0) return errno;
+int CheckWritable(int AFolderFd, const QByteArray& AName, const struct stat& AOld) {
+    // No write bit at all marks the file read-only, for root too.
+    if ((AOld.st_mode & 0222) == 0) return csErrReadOnly;
+    if (Sys("faccessat", [&] { return ::faccessat(AFolderFd, AName.constData(), W_OK, AT_EACCESS); }) == 0) return 0;
+    if (errno == EACCES || errno == EPERM || errno == EROFS) return csErrReadOnly;
+    return errno;
+}
 
-    int Err = WriteAll(Fd, AContent.constData(), AContent.size());
-    if (!Err) {
-        struct stat Old;
-        if (::stat(APath.constData(), &Old) == 0) {
-            // Keep the owner where we may (as root); the mode always.
-            if (::fchown(Fd, Old.st_uid, Old.st_gid) != 0) { /* not ours to give away */ }
-            if (::fchmod(Fd, Old.st_mode & 07777) != 0) Err = errno;
-        } else if (::fchmod(Fd, 0666 & ~CurrentUmask()) != 0) {
-            Err = errno;
-        }
-    }
-    if (!Err && ::fsync(Fd) != 0) Err = errno;
-    if (::close(Fd) != 0 && !Err) Err = errno;
-    if (!Err && ::rename(Temp.constData(), APath.constData()) != 0) Err = errno;
+int ReplaceFileAtomically(int AFolderFd, const QByteArray& AName, const QByteArray& AContent,
+                          const struct stat* AOld) {
+    RemoveStaleTemporaries(AFolderFd, AName);
+    // A new file takes 0666 less the umask from the kernel; a replacement is
+    // private until it has the old file's mode.
+    TTempFile Temp;
+    if (const int Err = CreateTemp(AFolderFd, AName, AOld ? 0600 : 0666, Temp)) return Err;
+    TFd Fd(Temp.Fd);
+    int Err = WriteAll(Fd.Get(), AContent.constData(), AContent.size());
+    if (!Err && AOld) Err = CopyOwnerAndMode(Fd.Get(), *AOld);
+    if (!Err && Sys("fsync", [&] { return ::fsync(Fd.Get()); }) != 0) Err = errno;
+    if (!Err) Err = NameTemp(AFolderFd, AName, Temp);
+    if (const int CloseErr = Fd.CloseNow(); !Err) Err = CloseErr;
+    if (!Err && Sys("renameat", [&] {
+            return ::renameat(AFolderFd, Temp.Name.constData(), AFolderFd, AName.constData());
+        }) != 0)
+        Err = errno;
     if (Err) {
-        ::unlink(Temp.constData());
+        if (!Temp.Name.isEmpty()) ::unlinkat(AFolderFd, Temp.Name.constData(), 0);
         return Err;
     }
-    if (::fsync(AFolderFd) != 0) return errno;
+    // The rename is done and seen by every reader. Like SQLite and GLib, a
+    // failed flush of the folder does not turn that into a failure.
+    Sys("fsync", [&] { return ::fsync(AFolderFd); });
     return 0;
 }
 

@@ -10,7 +10,9 @@ namespace velkor::ini {
 
 namespace {
 
-bool IsBlank(char16_t C) { return C == u' ' || C == u'\t'; }
+// Space and tab, and the vertical tab, form feed and ^Z that Windows readers
+// strip as well.
+bool IsBlank(char16_t C) { return C == u' ' || C == u'\t' || C == 0x0B || C == 0x0C || C == 0x1A; }
 bool IsQuote(char16_t C) { return C == u'"' || C == u'\''; }
 
 // Blanks removed at both ends, as a view: look-ups trim every name they are
@@ -192,9 +194,10 @@ void TIniDocument::ParseLine(TSection& ASection, int AIndex) {
     if (B == N || Unit(Text, B) == u';') return;  // blank or comment
     ASection.LastContent = AIndex;
     if (Unit(Text, B) == u'[') return;  // the header
+    // A name without "=" is a key without a value: it reads as absent, and a
+    // write puts the value on its line.
     qsizetype Eq = B;
     while (Eq < N && Unit(Text, Eq) != u'=') ++Eq;
-    if (Eq == N) return;  // not a key: kept, never read
 
     qsizetype KeyEnd = Eq;
     while (KeyEnd > B && IsBlank(Unit(Text, KeyEnd - 1))) --KeyEnd;
@@ -205,10 +208,11 @@ void TIniDocument::ParseLine(TSection& ASection, int AIndex) {
     ASection.Lines[static_cast<std::size_t>(AIndex)].Key = QStringView(Name.constData(), Name.size());
 }
 
-void TIniDocument::ValueBounds(const QByteArray& AText, qsizetype& AStart, qsizetype& AFrom, qsizetype& ATo) const {
+bool TIniDocument::ValueBounds(const QByteArray& AText, qsizetype& AStart, qsizetype& AFrom, qsizetype& ATo) const {
     const qsizetype N = Units(AText);
     qsizetype B = 0;
-    while (Unit(AText, B) != u'=') ++B;  // a key line always holds one
+    while (B < N && Unit(AText, B) != u'=') ++B;
+    if (B == N) return false;
     ++B;
     while (B < N && IsBlank(Unit(AText, B))) ++B;
     AStart = B;
@@ -221,6 +225,7 @@ void TIniDocument::ValueBounds(const QByteArray& AText, qsizetype& AStart, qsize
     }
     AFrom = B;
     ATo = E;
+    return true;
 }
 
 QByteArray TIniDocument::Serialize() {
@@ -323,7 +328,7 @@ std::optional<QString> TIniDocument::Find(const QString& ASection, const QString
     if (Line < 0) return std::nullopt;
     const QByteArray& Text = Section.Lines[static_cast<std::size_t>(Line)].Text;
     qsizetype Start, From, To;
-    ValueBounds(Text, Start, From, To);
+    if (!ValueBounds(Text, Start, From, To)) return std::nullopt;
     return DecodeUnits(Text, From, To);
 }
 
@@ -365,7 +370,11 @@ void TIniDocument::EnsureLastLineEnded() {
 void TIniDocument::WriteValue(TLine& ALine, const QString& AValue) {
     // Keep everything up to the value: the key as the file spells it, "=", blanks.
     qsizetype Start, From, To;
-    ValueBounds(ALine.Text, Start, From, To);
+    if (!ValueBounds(ALine.Text, Start, From, To)) {
+        // A key without "=": the line keeps its bytes and gains the value.
+        ALine.Text = ALine.Text + FCodec.Encode(u'=' + QuoteValue(AValue));
+        return;
+    }
     const qsizetype Prefix = Start * FCodec.UnitSize();
     const QString Stored = QuoteValue(AValue);
     const qsizetype Room = Prefix + FCodec.MaxEncodedSize(Stored.size());

@@ -28,13 +28,22 @@ class TIniDocument {
 public:
     // An empty new file: UTF-8 without BOM, LF line ends.
     TIniDocument();
+    // Move-only: lines point into buffers the document owns.
+    TIniDocument(const TIniDocument&) = delete;
+    TIniDocument& operator=(const TIniDocument&) = delete;
+    TIniDocument(TIniDocument&&) = default;
+    TIniDocument& operator=(TIniDocument&&) = default;
     static TIniDocument Parse(const QByteArray& ABytes);
 
     // The file's bytes. From then on the document shares them, and the memory
     // that changed lines used is released.
     QByteArray Serialize();
 
-    // The stored value, or nothing when the section or key is absent.
+    // A UTF-16 file with an odd number of bytes: its last byte cannot be decoded.
+    bool HasStrayByte() const { return (FRaw.size() - FCodec.Bom().size()) % FCodec.UnitSize() != 0; }
+
+    // The stored value, or nothing when the section or key is absent, or the
+    // key's line has no "=".
     std::optional<QString> Find(const QString& ASection, const QString& AIdent) const;
 
     // Why a write could never be read back as written, whatever the file's
@@ -75,7 +84,8 @@ private:
     void EnsureLastLineEnded();
     // Where a key line's value lies, in units: it is replaced from AStart on,
     // and reads as [AFrom, ATo), inside blanks and one pair of outer quotes.
-    void ValueBounds(const QByteArray& AText, qsizetype& AStart, qsizetype& AFrom, qsizetype& ATo) const;
+    // False when the line has no "=".
+    bool ValueBounds(const QByteArray& AText, qsizetype& AStart, qsizetype& AFrom, qsizetype& ATo) const;
     void WriteValue(TLine& ALine, const QString& AValue);
     // Room for changed lines: chunks that never move, so lines can point into them.
     char* Allocate(qsizetype ASize);

@@ -39,15 +39,27 @@ TIniFile::TIniFile(const QString& AFileName)
 
 TIniFile::~TIniFile() = default;  // every write is on disk already
 
-void TIniFile::Fail(const QString& AReason) const {
+void TIniFile::Fail(const QString& AReason, TIniError AKind, int AErrno) const {
     QString Message = QStringLiteral("Unable to write to %1").arg(FPath);
     if (!AReason.isEmpty()) Message += QStringLiteral(": ") + AReason;
-    throw EIniFileException(Message);
+    throw EIniFileException(Message, AKind, AErrno);
 }
 
-void TIniFile::FailErrno(int AErrno) const {
+void TIniFile::FailCode(int ACode) const {
     // The message stays "Unable to write to <file>"; the cause follows it.
-    Fail(QString::fromLocal8Bit(std::strerror(AErrno)));
+    switch (ACode) {
+        case csErrNotRegular:
+            Fail(QStringLiteral("not a regular file"), ieNotRegular);
+        case csErrReadOnly:
+            Fail(QStringLiteral("the file is read-only"), ieReadOnly);
+        case csErrUnsafeLink:
+            Fail(QStringLiteral("not following a symbolic link that another user owns in a shared folder"),
+                 ieUnsafeLink);
+        case ETIMEDOUT:
+            Fail(QStringLiteral("another program kept the file locked"), ieLockTimeout);
+        default:
+            Fail(QString::fromLocal8Bit(std::strerror(ACode)), ieSystem, ACode);
+    }
 }
 
 const TIniFile::TCache& TIniFile::Current() {
@@ -58,20 +70,28 @@ const TIniFile::TCache& TIniFile::Current() {
     if (C.Loaded && StatFile(Path) == C.Identity) return C;
     QByteArray Raw;
     TFileIdentity Identity;
-    if (ReadWholeFile(Path, Raw, Identity) != 0) {
+    if (const int Err = ReadWholeFile(Path, Raw, Identity); Err != 0) {
         // Missing or unreadable: reads give their defaults.
+        FStatus = Err == ENOENT ? isNoError : isAccessError;
         Raw.clear();
         Identity = StatFile(Path);
+    } else {
+        FStatus = isNoError;
     }
     if (!C.Loaded || Raw != C.Raw) C.Doc = TIniDocument::Parse(Raw);
+    if (FStatus == isNoError && C.Doc.HasStrayByte()) FStatus = isFormatError;
     C.Raw = std::move(Raw);
     C.Identity = Identity;
     C.Loaded = true;
     return C;
 }
 
+std::optional<QString> TIniFile::ReadValue(const QString& Section, const QString& Ident) {
+    return Current().Doc.Find(Section, Ident);
+}
+
 QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) {
-    return Current().Doc.Find(Section, Ident).value_or(Default);
+    return ReadValue(Section, Ident).value_or(Default);
 }
 
 int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) {
@@ -79,34 +99,47 @@ int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Defa
 }
 
 bool TIniFile::ReadBool(const QString& Section, const QString& Ident, bool Default) {
-    return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+    return TextToBool(ReadString(Section, Ident, QString()), Default);
+}
+
+QString TIniFile::BoolText(bool AValue) { return AValue ? QStringLiteral("1") : QStringLiteral("0"); }
+
+bool TIniFile::TextToBool(const QString& AText, bool ADefault) {
+    int Number = 0;
+    if (velkor::TryStrToInt(AText, Number)) return Number != 0;
+    // The words other programs write, QSettings among them.
+    for (const char* Word : {"true", "yes", "on"})
+        if (AText.compare(QLatin1String(Word), Qt::CaseInsensitive) == 0) return true;
+    for (const char* Word : {"false", "no", "off"})
+        if (AText.compare(QLatin1String(Word), Qt::CaseInsensitive) == 0) return false;
+    return ADefault;
 }
 
 void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value) {
-    WriteBatch({TIniWrite{Section, Ident, Value}});
+    WriteBatch({TIniWrite{Section, Ident, Value, false, std::nullopt}});
 }
 
 void TIniFile::WriteBool(const QString& Section, const QString& Ident, bool Value) {
     WriteString(Section, Ident, BoolText(Value));
 }
 
-QString TIniFile::BoolText(bool AValue) { return AValue ? QStringLiteral("1") : QStringLiteral("0"); }
-
-void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
+void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites, std::vector<bool>* AApplied) {
+    if (AApplied) AApplied->assign(AWrites.size(), true);
     if (AWrites.empty()) return;
     QByteArray Target;
-    if (const int Err = ResolveWriteTarget(FNativePath, Target)) FailErrno(Err);
+    if (const int Err = ResolveWriteTarget(FNativePath, Target)) FailCode(Err);
     TFolderLock Lock;
-    if (const int Err = Lock.Acquire(FolderOf(Target), FLockTimeout))
-        Fail(Err == ETIMEDOUT ? QStringLiteral("another program kept the file locked")
-                              : QString::fromLocal8Bit(std::strerror(Err)));
+    if (const int Err = Lock.Acquire(FolderOf(Target), FLockTimeout)) FailCode(Err);
+    // From here on, everything is relative to the locked folder: a folder
+    // swapped for a symlink meanwhile cannot redirect the write.
+    const QByteArray Name = NameOf(Target);
 
     // Apply the change to the file as it is now, not to what we read earlier.
     TCache& C = *FCache;
     QByteArray& Raw = C.Scratch;
-    TFileIdentity Identity;
-    const int ReadErr = ReadWholeFile(Target, Raw, Identity);
-    if (ReadErr != 0 && ReadErr != ENOENT) FailErrno(ReadErr);  // never replace what we could not read
+    struct stat Old;
+    const int ReadErr = ReadWholeFileAt(Lock.FolderFd(), Name, Raw, Old);
+    if (ReadErr != 0 && ReadErr != ENOENT) FailCode(ReadErr);  // never replace what we could not read
     const bool Existed = ReadErr == 0;
 
     if (!C.Loaded || !Existed || Raw != C.Raw) {
@@ -124,18 +157,27 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
         const TIniWrite& W = AWrites[I];
         QString Why = TIniDocument::Refusal(W.Section, W.Ident, W.Value);
         if (Why.isEmpty()) Why = C.Doc.EncodingRefusal(W.Section, W.Ident, W.Value);
-        if (!Why.isEmpty()) Fail(Why);  // nothing has reached the disk
+        if (!Why.isEmpty()) Fail(Why, ieRefused);  // nothing has reached the disk
+        if (W.OnlyIfUnchanged && C.Doc.Find(W.Section, W.Ident) != W.Expected) {
+            if (AApplied) (*AApplied)[I] = false;  // another program changed it: its value stays
+            continue;
+        }
         C.Doc.Write(W.Section, W.Ident, W.Value);
     }
 
     QByteArray Bytes = C.Doc.Serialize();
+    TFileIdentity Identity = Existed ? IdentityOf(Old) : TFileIdentity();
     if (!Existed || Bytes != Raw) {
-        if (const int Err = ReplaceFileAtomically(Target, Bytes, Lock.FolderFd())) FailErrno(Err);
-        Identity = StatFile(Target);
+        if (Existed)
+            if (const int Err = CheckWritable(Lock.FolderFd(), Name, Old)) FailCode(Err);
+        if (const int Err = ReplaceFileAtomically(Lock.FolderFd(), Name, Bytes, Existed ? &Old : nullptr))
+            FailCode(Err);
+        Identity = StatFileAt(Lock.FolderFd(), Name);
     }
     C.Raw = std::move(Bytes);
     C.Identity = Identity;
     C.Loaded = true;
+    FStatus = C.Doc.HasStrayByte() ? isFormatError : isNoError;
 }
 
 void TIniFile::BeginReads() {

@@ -12,6 +12,7 @@ using velkor::StrToIntDef;
 void TBaseParam<TWinControl>::Binding(TWinControl* ACtrl, const QString& AIndent) {
     FCtrl = ACtrl;
     FIndent = AIndent;
+    FSynced = false;
     if (const std::shared_ptr<bool> Valid = FListIndexValid.lock()) *Valid = false;
 }
 
@@ -111,6 +112,26 @@ TCheckBoxParam* ExactCheckBox(TParam* AParam) {
 
 }  // namespace
 
+void TVelkor::SetIniFile(TIniFile* val) {
+    FIniFile = val;
+    ForgetSynced();
+}
+
+void TVelkor::SetSectionIndent(const QString& val) {
+    FSectionIndent = val;
+    ForgetSynced();
+}
+
+void TVelkor::ForgetSynced() {
+    for (TParam* Param : FParamList) Param->FSynced = false;
+}
+
+void TVelkor::Synced(TParam* AParam, const QString& AText, const std::optional<QString>& AStored) {
+    AParam->FSynced = true;
+    AParam->FSyncedText = AText;
+    AParam->FSyncedStored = AStored;
+}
+
 void TVelkor::LoadParams() {
     if (!FIniFile) return;
     // One look at the file on disk for the whole load.
@@ -119,21 +140,21 @@ void TVelkor::LoadParams() {
     for (int I = 0; I < FParamList.Count(); ++I) {  // by index: a control's slot may bind more
         TParam* Param = FParamList[I];
         if (TEditParam* Edit = ExactEdit(Param)) {
-            if (!Edit->Ctrl()) continue;  // rebound to no control: nothing to show it in
-            switch (Edit->DefaultType()) {
-                case dtString:
-                    Edit->Ctrl()->setText(FIniFile->ReadString(FSectionIndent, Edit->Indent(), Edit->DefaultString()));
-                    break;
-                case dtInteger:
-                    Edit->Ctrl()->setText(
-                        IntToStr(FIniFile->ReadInteger(FSectionIndent, Edit->Indent(), Edit->DefaultInteger())));
-                    break;
-                case dtBoolean:
-                    break;  // an edit has no Boolean form to load
-            }
+            if (!Edit->Ctrl()) continue;  // bound to no control, or it is gone
+            if (Edit->DefaultType() == dtBoolean) continue;  // an edit has no Boolean form to load
+            const std::optional<QString> Stored = FIniFile->ReadValue(FSectionIndent, Edit->Indent());
+            const QString Text = Edit->DefaultType() == dtString
+                                     ? Stored.value_or(Edit->DefaultString())
+                                     : IntToStr(Stored ? StrToIntDef(*Stored, Edit->DefaultInteger())
+                                                       : Edit->DefaultInteger());
+            Edit->Ctrl()->setText(Text);
+            Synced(Edit, Text, Stored);
         } else if (TCheckBoxParam* Box = ExactCheckBox(Param)) {
-            if (Box->Ctrl())
-                Box->Ctrl()->setChecked(FIniFile->ReadBool(FSectionIndent, Box->Indent(), Box->DefaultBoolean()));
+            if (!Box->Ctrl()) continue;
+            const std::optional<QString> Stored = FIniFile->ReadValue(FSectionIndent, Box->Indent());
+            const bool Checked = Stored ? TIniFile::TextToBool(*Stored, Box->DefaultBoolean()) : Box->DefaultBoolean();
+            Box->Ctrl()->setChecked(Checked);
+            Synced(Box, TIniFile::BoolText(Checked), Stored);
         }
     }
 }
@@ -141,16 +162,28 @@ void TVelkor::LoadParams() {
 void TVelkor::SaveParams() {
     if (!FIniFile) return;
     std::vector<TIniWrite> Writes;
+    std::vector<TParam*> Written;
     Writes.reserve(static_cast<std::size_t>(FParamList.Count()));
-    for (int I = 0; I < FParamList.Count(); ++I) {  // by index: a control's slot may bind more
+    Written.reserve(static_cast<std::size_t>(FParamList.Count()));
+    for (int I = 0; I < FParamList.Count(); ++I) {
         TParam* Param = FParamList[I];
-        if (TEditParam* Edit = ExactEdit(Param)) {
-            if (Edit->Ctrl()) Writes.push_back({FSectionIndent, Edit->Indent(), Edit->Ctrl()->text()});
-        } else if (TCheckBoxParam* Box = ExactCheckBox(Param)) {
-            if (Box->Ctrl())
-                Writes.push_back({FSectionIndent, Box->Indent(), TIniFile::BoolText(Box->Ctrl()->isChecked())});
-        }
+        QString Text;
+        if (TEditParam* Edit = ExactEdit(Param); Edit && Edit->Ctrl())
+            Text = Edit->Ctrl()->text();
+        else if (TCheckBoxParam* Box = ExactCheckBox(Param); Box && Box->Ctrl())
+            Text = TIniFile::BoolText(Box->Ctrl()->isChecked());
+        else
+            continue;  // another kind, or its control is gone
+        // Unchanged since the last load or save: the key is written only if
+        // no other program has changed it meanwhile.
+        const bool Untouched = Param->FSynced && Text == Param->FSyncedText;
+        Writes.push_back({FSectionIndent, Param->Indent(), Text, Untouched,
+                          Untouched ? Param->FSyncedStored : std::nullopt});
+        Written.push_back(Param);
     }
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
-    FIniFile->WriteBatch(Writes);
+    std::vector<bool> Applied;
+    FIniFile->WriteBatch(Writes, &Applied);
+    for (std::size_t I = 0; I < Written.size(); ++I)
+        if (Applied[I]) Synced(Written[I], Writes[I].Value, Writes[I].Value);
 }

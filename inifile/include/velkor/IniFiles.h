@@ -1,77 +1,135 @@
 #pragma once
-// TIniFile: a Windows-style INI settings file. Reads come from a parsed copy that
-// is refreshed when the file changes on disk; every write is applied, under an
-// inter-process lock, to the file as it is on disk and replaces it atomically.
+/// @file
+/// TIniFile: a Windows-style INI settings file. Reads come from a parsed copy
+/// that is refreshed when the file changes on disk; every write is applied,
+/// under an inter-process lock, to the file as it is on disk and replaces it
+/// atomically.
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <velkor/Export.h>
 #include <velkor/SysUtils.h>
 
-// A write to the settings file failed or was refused; the file is unchanged.
+/// What kind of failure an EIniFileException reports.
+enum TIniError {
+    ieRefused,      ///< The write could never read back as written (a line break, `=` in a key, ...).
+    ieSystem,       ///< The operating system failed a call; EIniFileException::Errno() tells which error.
+    ieLockTimeout,  ///< Another program kept the file's folder locked past TIniFile::LockTimeout().
+    ieReadOnly,     ///< The file has no write bit, or this process may not write it.
+    ieNotRegular,   ///< A folder, FIFO, device or socket stands where the file should be.
+    ieUnsafeLink,   ///< A symlink in a shared sticky folder, owned by another user, was not followed.
+};
+
+/// A write to the settings file failed or was refused. The message starts with
+/// "Unable to write to <file>" and says why. The file is unchanged, except
+/// where the message says that the new contents are in place.
 class VELKOR_API EIniFileException : public velkor::Exception {
 public:
-    using velkor::Exception::Exception;
+    /// @param AMessage the text what() and Message() give.
+    /// @param AKind what went wrong.
+    /// @param AErrno the system's error number for ieSystem, else 0.
+    explicit EIniFileException(const QString& AMessage, TIniError AKind = ieSystem, int AErrno = 0)
+        : velkor::Exception(AMessage), FKind(AKind), FErrno(AErrno) {}
+    /// What went wrong.
+    TIniError Kind() const { return FKind; }
+    /// The errno of a failed system call (ieSystem), else 0.
+    int Errno() const { return FErrno; }
+
+private:
+    TIniError FKind;
+    int FErrno;
 };
 
-// One write of a batch.
+/// How the last look at the file went, as far as reads are concerned.
+enum TIniStatus {
+    isNoError,      ///< The file was read, or there is no file: reads give what it holds.
+    isAccessError,  ///< The file exists but could not be read: reads give their defaults.
+    isFormatError,  ///< The file could not be decoded whole (UTF-16 with a stray byte).
+};
+
+/// One write of a batch.
 struct TIniWrite {
-    QString Section;
-    QString Ident;
-    QString Value;
+    QString Section;  ///< The section; created when missing.
+    QString Ident;    ///< The key; created when missing.
+    QString Value;    ///< The value to store.
+    /// When true, the write is made only while the file still holds
+    /// `Expected` for this key. Otherwise another program changed the key, and
+    /// its value stays.
+    bool OnlyIfUnchanged = false;
+    /// The value last seen for the key; nothing when the key was absent.
+    std::optional<QString> Expected;
 };
 
+/// A Windows-style INI settings file.
 class VELKOR_API TIniFile {
 public:
-    // Only remembers the path (relative paths against the current folder); the
-    // disk is not touched until the first read or write.
+    /// Only remembers the path (relative paths against the current folder); the
+    /// disk is not touched until the first read or write.
     explicit TIniFile(const QString& AFileName);
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
     virtual ~TIniFile();
 
-    // The name given to the constructor.
+    /// The name given to the constructor.
     QString FileName() const { return FFileName; }
 
-    // The stored value, or ADefault when the file, section or key is absent.
+    /// The stored value, or ADefault when the file, section or key is absent.
     QString ReadString(const QString& Section, const QString& Ident, const QString& Default);
-    // The stored value read as an integer (decimal or hexadecimal), or Default.
+    /// The stored value read as an integer (decimal or hexadecimal), or Default.
     int ReadInteger(const QString& Section, const QString& Ident, int Default);
-    // Any stored integer other than 0 is true; Default when absent or not an integer.
+    /// The stored value read as a Boolean (see TextToBool), or Default.
     bool ReadBool(const QString& Section, const QString& Ident, bool Default);
+    /// The stored value, or nothing when the file, section or key is absent.
+    std::optional<QString> ReadValue(const QString& Section, const QString& Ident);
 
-    // Writes the key at once, creating the file, section or key when missing.
+    /// Writes the key at once, creating the file, section or key when missing.
+    /// Throws EIniFileException.
     void WriteString(const QString& Section, const QString& Ident, const QString& Value);
-    // "1" for true, "0" for false.
+    /// Stores BoolText(Value). Throws EIniFileException.
     void WriteBool(const QString& Section, const QString& Ident, bool Value);
-    // How a Boolean is stored: "1" or "0".
+
+    /// How a Boolean is stored: "1" or "0".
     static QString BoolText(bool AValue);
+    /// A stored text as a Boolean: any integer other than 0, and "true", "yes"
+    /// and "on" are true; 0, "false", "no" and "off" are false, in any letter
+    /// case; anything else gives ADefault.
+    static bool TextToBool(const QString& AText, bool ADefault);
 
-    // Applies the writes in order as one atomic replacement of the file: either
-    // all of them reach the disk or none does. Throws EIniFileException.
-    void WriteBatch(const std::vector<TIniWrite>& AWrites);
+    /// Applies the writes in order as one atomic replacement of the file: either
+    /// all of them reach the disk or none does. Throws EIniFileException.
+    /// @param AApplied when given, receives for each write whether it was made
+    ///        (false only for a write skipped under TIniWrite::OnlyIfUnchanged).
+    void WriteBatch(const std::vector<TIniWrite>& AWrites, std::vector<bool>* AApplied = nullptr);
 
-    // Reads between BeginReads and EndReads check the file on disk once, not each
-    // time: for reading many keys at once. Calls nest.
+    /// Reads between BeginReads and EndReads check the file on disk once, not
+    /// each time: for reading many keys at once. Calls nest.
     void BeginReads();
+    /// Ends what BeginReads began.
     void EndReads();
 
-    // How long a write waits for another process's write to finish (default 10 s).
+    /// Whether the reads give what the file holds, or defaults because it
+    /// could not be read or decoded. Brought up to date by every read.
+    TIniStatus Status() const { return FStatus; }
+
+    /// How long a write waits for another process's write to finish (default 10 s).
     int LockTimeout() const { return FLockTimeout; }
+    /// Sets LockTimeout(), in milliseconds.
     void SetLockTimeout(int AMilliseconds) { FLockTimeout = AMilliseconds; }
 
 private:
     struct TCache;
     const TCache& Current();
-    [[noreturn]] void Fail(const QString& AReason) const;
-    [[noreturn]] void FailErrno(int AErrno) const;
+    [[noreturn]] void Fail(const QString& AReason, TIniError AKind, int AErrno = 0) const;
+    [[noreturn]] void FailCode(int ACode) const;
 
     QString FFileName;
-    QString FPath;  // absolute
+    QString FPath;           // absolute
     QByteArray FNativePath;  // FPath as the system spells it, made once: reads come in thousands
     int FLockTimeout = 10000;
     int FReadNesting = 0;
     bool FReadsChecked = false;
+    TIniStatus FStatus = isNoError;
     std::unique_ptr<TCache> FCache;
 };

@@ -3,8 +3,10 @@
 // settings file: TVelkor creates a bound parameter per control, finds it by key,
 // loads the stored values into the controls and saves the controls' values.
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include <velkor/Controls.h>
 #include <velkor/Export.h>
@@ -16,6 +18,7 @@ enum TDefaultType { dtInteger, dtString, dtBoolean };
 template <class T>
 class TBaseParam;
 class TBaseParamList;
+class TVelkor;
 
 // The common view of every bound parameter, whatever its control kind.
 template <>
@@ -50,7 +53,8 @@ public:
         FDefaultType = dtBoolean;
     }
 
-    TWinControl* Ctrl() const { return FCtrl; }
+    // The bound control; nullptr when none is bound or it has been destroyed.
+    TWinControl* Ctrl() const { return FCtrl.data(); }
     const QString& Indent() const { return FIndent; }
     TDefaultType DefaultType() const { return FDefaultType; }
     int DefaultInteger() const { return FDefaultInteger; }
@@ -58,7 +62,9 @@ public:
     bool DefaultBoolean() const { return FDefaultBoolean; }
 
 protected:
-    TWinControl* FCtrl = nullptr;  // not owned: the form owns its controls
+    // Not owned: the form owns its controls. Guarded, so that a control
+    // destroyed first leaves the parameter bound to nothing.
+    QPointer<TWinControl> FCtrl;
     QString FIndent;
     TDefaultType FDefaultType = dtInteger;
     int FDefaultInteger = 0;
@@ -67,9 +73,17 @@ protected:
 
 private:
     friend class TBaseParamList;
+    friend class TVelkor;
     // The key index of the list that took this parameter last, marked stale
     // when the key changes. Weak: the list may go first.
     std::weak_ptr<bool> FListIndexValid;
+    // What the set last loaded into the control or saved from it, in stored
+    // form, and the file's value for the key at that moment (nothing: absent).
+    // While the control still shows it, a save leaves another program's
+    // change to the key alone.
+    bool FSynced = false;
+    QString FSyncedText;
+    std::optional<QString> FSyncedStored;
 };
 
 // The common view of every bound parameter, under a shorter name.
@@ -86,7 +100,7 @@ public:
         TBaseParam<TWinControl>::Binding(velkor::AsKind<T>(ACtrl), AIndent);
     }
 
-    T* Ctrl() const { return static_cast<T*>(FCtrl); }
+    T* Ctrl() const { return static_cast<T*>(FCtrl.data()); }
 };
 
 class VELKOR_API TEditParam : public TBaseParam<TEdit> {
@@ -148,17 +162,19 @@ public:
 
     // Not owned: whoever created it frees it, after the set.
     TIniFile* IniFile() const { return FIniFile; }
-    void SetIniFile(TIniFile* val) { FIniFile = val; }
+    void SetIniFile(TIniFile* val);
 
     QString SectionIndent() const { return FSectionIndent; }
-    void SetSectionIndent(const QString& val) { FSectionIndent = val; }
+    void SetSectionIndent(const QString& val);
 
     TParam* Binding(TWinControl* ACtrl, const QString& AIndent);
 
     // Stored values into the bound controls, defaults for what is missing.
     void LoadParams();
     // The controls' values into the settings file, as one atomic write.
-    // Throws EIniFileException; then nothing has been written.
+    // Throws EIniFileException; then nothing has been written. A control that
+    // still shows what this set last loaded or saved for its key does not
+    // overwrite a change another program has made to that key since.
     void SaveParams();
 
     // The first parameter bound under a matching key, or nullptr.
@@ -169,6 +185,11 @@ public:
 
 private:
     TParam* Get(const QString& AIndent) const;
+    // Remembers what a parameter's control shows and the file holds, both now
+    // in step.
+    static void Synced(TParam* AParam, const QString& AText, const std::optional<QString>& AStored);
+    // Forgets it for every parameter: the file or section is another one now.
+    void ForgetSynced();
 
     TIniFile* FIniFile = nullptr;
     QString FSectionIndent = QStringLiteral("Main");
