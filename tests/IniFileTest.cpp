@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <atomic>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include <velkor/IniFiles.h>
 #include "TestSupport.h"
@@ -17,12 +21,14 @@ protected:
     QString File() const { return Path("s.ini"); }
 
     // The write must fail with the documented message and change nothing.
-    void ExpectWriteFails(TIniFile& AIni, const QString& AShownPath) {
+    void ExpectWriteFails(TIniFile& AIni, const QString& AShownPath, TIniError AKind = ieSystem, int AErrno = -1) {
         try {
             AIni.WriteString("Main", "K", "v");
             ADD_FAILURE() << "write to " << AShownPath.toStdString() << " succeeded";
         } catch (const EIniFileException& E) {
             EXPECT_TRUE(E.Message().startsWith("Unable to write to " + AShownPath)) << E.what();
+            EXPECT_EQ(E.Kind(), AKind) << E.what();
+            if (AErrno >= 0) EXPECT_EQ(E.Errno(), AErrno) << E.what();
         }
     }
 };
@@ -82,7 +88,7 @@ TEST_F(IniFileTest, ASymlinkedFileStaysASymlink) {
 TEST_F(IniFileTest, MissingFolderGivesTheError) {
     TIniFile Ini(Path("no/such/folder/s.ini"));
     EXPECT_EQ(Ini.ReadString("M", "K", "d"), "d");
-    ExpectWriteFails(Ini, Path("no/such/folder/s.ini"));
+    ExpectWriteFails(Ini, Path("no/such/folder/s.ini"), ieSystem, ENOENT);
     EXPECT_FALSE(QFileInfo::exists(Path("no")));
 }
 
@@ -96,7 +102,7 @@ TEST_F(IniFileTest, AFolderInPlaceOfTheFileReadsAsDefaultsAndIsNeverReplaced) {
     ASSERT_TRUE(QDir(Folder()).mkdir("s.ini"));
     TIniFile Ini(File());
     EXPECT_EQ(Ini.ReadString("M", "K", "d"), "d");
-    ExpectWriteFails(Ini, File());
+    ExpectWriteFails(Ini, File(), ieNotRegular, 0);
     EXPECT_TRUE(QFileInfo(File()).isDir());
 }
 
@@ -122,10 +128,141 @@ TEST_F(IniFileTest, ALockHeldPastTheTimeoutFailsTheWrite) {
     ASSERT_EQ(Holder.readLine().trimmed(), "locked");
     TIniFile Ini(File());
     Ini.SetLockTimeout(200);
-    ExpectWriteFails(Ini, File());
+    ExpectWriteFails(Ini, File(), ieLockTimeout, 0);
     EXPECT_EQ(ReadBytes(File()), Before);
     Holder.kill();  // the kernel drops its lock with it
     Holder.waitForFinished();
     Ini.WriteString("Main", "K", "2");
     EXPECT_EQ(ReadBytes(File()), "[Main]\nK=2\n");
+}
+
+namespace {
+
+QStringList FolderEntries(const QString& AFolder) {
+    return QDir(AFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+}
+
+// A write that must be refused with this reason, of this kind.
+void ExpectRefused(TIniFile& AIni, const QString& AReason, TIniError AKind) {
+    try {
+        AIni.WriteString("Main", "K", "new");
+        ADD_FAILURE() << "the write succeeded";
+    } catch (const EIniFileException& E) {
+        EXPECT_TRUE(E.Message().startsWith("Unable to write to ")) << E.what();
+        EXPECT_TRUE(E.Message().endsWith(": " + AReason)) << E.what();
+        EXPECT_EQ(E.Kind(), AKind) << E.what();
+    }
+}
+
+}  // namespace
+
+TEST_F(IniFileTest, FifosAndDevicesAreNeitherReadNorReplaced) {
+    // A FIFO would block a plain open for ever; /dev/zero would never end.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.ini")).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", Path("zero.ini")));
+    for (const QString& Name : {QStringLiteral("fifo.ini"), QStringLiteral("zero.ini")}) {
+        TIniFile Ini(Path(Name));
+        EXPECT_EQ(Ini.ReadString("Main", "K", "d"), "d") << Name.toStdString();
+        EXPECT_EQ(Ini.Status(), isAccessError) << Name.toStdString();
+        ExpectRefused(Ini, "not a regular file", ieNotRegular);
+    }
+    struct stat St;
+    ASSERT_EQ(::lstat(QFile::encodeName(Path("fifo.ini")).constData(), &St), 0);
+    EXPECT_TRUE(S_ISFIFO(St.st_mode));
+    ASSERT_EQ(::stat("/dev/zero", &St), 0);
+    EXPECT_TRUE(S_ISCHR(St.st_mode));
+    EXPECT_EQ(FolderEntries(Folder()), (QStringList{"fifo.ini", "zero.ini"}));
+}
+
+TEST_F(IniFileTest, AReadOnlyFileIsRefusedEvenForRoot) {
+    const QByteArray Before = "[Main]\nK=old\n";
+    WriteBytes(File(), Before);
+    ASSERT_EQ(::chmod(QFile::encodeName(File()).constData(), 0444), 0);
+    TIniFile Ini(File());
+    ExpectRefused(Ini, "the file is read-only", ieReadOnly);
+    EXPECT_EQ(ReadBytes(File()), Before);
+    EXPECT_EQ(ModeOf(File()), 0444u);
+    Ini.WriteString("Main", "K", "old");  // changes nothing, so writes nothing: not refused
+    EXPECT_EQ(Ini.Status(), isNoError);
+}
+
+TEST_F(IniFileTest, ReadStatusTellsDefaultsFromValues) {
+    TIniFile Ini(File());
+    Ini.ReadString("M", "K", "");
+    EXPECT_EQ(Ini.Status(), isNoError);  // no file is no error
+    WriteBytes(File(), QByteArray("\xFF\xFE[\0M\0]\0\n\0K\0=\0v\0!", 17));  // UTF-16 with a stray byte
+    Ini.ReadString("M", "K", "");
+    EXPECT_EQ(Ini.Status(), isFormatError);
+    ASSERT_TRUE(QFile::remove(File()));
+    ASSERT_TRUE(QDir(Folder()).mkdir("s.ini"));
+    EXPECT_EQ(Ini.ReadString("M", "K", "d"), "d");
+    EXPECT_EQ(Ini.Status(), isAccessError);
+}
+
+TEST_F(IniFileTest, CleanUpRemovesOnlyTemporariesThisLibraryNamed) {
+    WriteBytes(File(), "[Main]\nK=1\n");
+    // A user's own files that look like the usual temporary names.
+    WriteBytes(Path(".s.ini.backup"), "mine");
+    WriteBytes(Path(".s.ini.v2copy"), "mine");
+    WriteBytes(Path(".s.ini.velkor-tmp-AbC12"), "five letters: not ours");
+    WriteBytes(Path(".s.ini.velkor-tmp-AbC123"), "a leftover of a killed save");
+    TIniFile Ini(File());
+    Ini.WriteString("Main", "K", "2");
+    EXPECT_EQ(FolderEntries(Folder()),
+              (QStringList{".s.ini.backup", ".s.ini.v2copy", ".s.ini.velkor-tmp-AbC12", "s.ini"}));
+    if (::geteuid() != 0) return;
+    // Root leaves another user's file of that name alone.
+    WriteBytes(Path(".s.ini.velkor-tmp-XyZ789"), "someone else's");
+    ASSERT_EQ(::chown(QFile::encodeName(Path(".s.ini.velkor-tmp-XyZ789")).constData(), 65534, 65534), 0);
+    Ini.WriteString("Main", "K", "3");
+    EXPECT_TRUE(QFileInfo::exists(Path(".s.ini.velkor-tmp-XyZ789")));
+}
+
+TEST_F(IniFileTest, APlantedSymlinkInAStickyFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant a link owned by another user";
+    ASSERT_TRUE(QDir(Folder()).mkdir("shared"));
+    const QByteArray Shared = QFile::encodeName(Path("shared"));
+    ASSERT_EQ(::chmod(Shared.constData(), 01777), 0);
+    const QByteArray Secret = "[Main]\nK=root only\n";
+    WriteBytes(Path("secret.ini"), Secret);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("secret.ini")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(Path("secret.ini"), Path("shared/planted.ini")));
+    ASSERT_EQ(::lchown(QFile::encodeName(Path("shared/planted.ini")).constData(), 65534, 65534), 0);
+    TIniFile Planted(Path("shared/planted.ini"));
+    ExpectRefused(Planted, "not following a symbolic link that another user owns in a shared folder", ieUnsafeLink);
+    EXPECT_EQ(ReadBytes(Path("secret.ini")), Secret);
+    EXPECT_TRUE(QFileInfo(Path("shared/planted.ini")).isSymLink());
+    // A link of the writer's own is followed.
+    ASSERT_TRUE(QFile::link(Path("secret.ini"), Path("shared/own.ini")));
+    TIniFile Own(Path("shared/own.ini"));
+    Own.WriteString("Main", "K", "2");
+    EXPECT_EQ(ReadBytes(Path("secret.ini")), "[Main]\nK=2\n");
+}
+
+TEST_F(IniFileTest, SavesNeverChangeTheUmaskOtherThreadsCreateFilesWith) {
+    const mode_t Old = ::umask(077);
+    std::atomic<bool> Done{false};
+    std::atomic<int> Wide{0};
+    std::thread Creator([&] {
+        const QByteArray Probe = QFile::encodeName(Path("probe"));
+        while (!Done) {
+            const int Fd = ::open(Probe.constData(), O_CREAT | O_EXCL | O_WRONLY, 0666);
+            if (Fd < 0) continue;
+            struct stat St;
+            if (::fstat(Fd, &St) == 0 && (St.st_mode & 077) != 0) ++Wide;
+            ::close(Fd);
+            ::unlink(Probe.constData());
+        }
+    });
+    TIniFile Ini(File());
+    for (int I = 0; I < 300; ++I) Ini.WriteString("M", "K", QString::number(I));  // a new file first
+    for (int I = 0; I < 300; ++I) {
+        ASSERT_TRUE(QFile::remove(File()));
+        Ini.WriteString("M", "K", QString::number(I));
+    }
+    Done = true;
+    Creator.join();
+    ::umask(Old);
+    EXPECT_EQ(Wide.load(), 0);
+    EXPECT_EQ(ModeOf(File()), 0600u);
 }

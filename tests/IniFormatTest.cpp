@@ -3,10 +3,17 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 
+#include <type_traits>
+
 #include <velkor/IniFiles.h>
+#include "IniDocument.h"
 #include "TestSupport.h"
 
 using namespace velkor;
+
+// A copy would share the original's buffers and outlive them.
+static_assert(!std::is_copy_constructible_v<velkor::ini::TIniDocument> &&
+              !std::is_copy_assignable_v<velkor::ini::TIniDocument>);
 
 namespace {
 
@@ -69,7 +76,10 @@ TEST_F(IniFormatTest, ReadsAsWindowsReads) {
         {"empty value is not missing", "[Main]\nK=\n", "Main", "K", ""},
         {"first duplicate key wins", "[Main]\nK=1\nK=2\n", "Main", "K", "1"},
         {"only the first duplicate section", "[Main]\nA=1\n[Main]\nK=2\n", "Main", "K", "<default>"},
-        {"line without = is no key", "[Main]\nK\n", "Main", "K", "<default>"},
+        {"a name without = is a key without a value", "[Main]\nK\n", "Main", "K", "<default>"},
+        {"and hides a later line of that name", "[Main]\n K \nK=v\n", "Main", "K", "<default>"},
+        {"vertical tab, form feed and ^Z are blanks", "\x0c[\x0bMain\x1a]\n\x0bK\x0c=\x1av\x0b\n", "Main", "K", "v"},
+        {"and may stand before ;", "[Main]\n\x0b;K=x\nK=v\n", "Main", "K", "v"},
         {"missing section", "[Other]\nK=v\n", "Main", "K", "<default>"},
         {"UTF-8 BOM", "\xEF\xBB\xBF[Main]\nK=\xE2\x82\xAC\n", "Main", "K", "\xE2\x82\xAC"},
         {"Windows-1252 fallback", "[Main]\nK=caf\xE9 \x80\n", "Main", "K", "caf\xC3\xA9 \xE2\x82\xAC"},
@@ -139,6 +149,8 @@ TEST_F(IniFormatTest, WritesTouchOnlyWhatTheyMust) {
         {"empty section name", "", "", "K", "v", "[]\nK=v\n"},
         {"blanks around names dropped", "", " Main ", " K ", "v", "[Main]\nK=v\n"},
         {"blanks around a stored key's name", "[M]\nK=1\n", " M ", "\tK ", "2", "[M]\nK=2\n"},
+        {"a name without = gets the value on its line", "[M]\n  K \nX=1\n", "M", "k", "v", "[M]\n  K =v\nX=1\n"},
+        {"a value with a ^Z or form feed at an end is quoted", "", "M", "K", "\x1av\x0c", "[M]\nK=\"\x1av\x0c\"\n"},
         {"quoted old value replaced", "[M]\nK=\"a b\" \n", "M", "K", "c", "[M]\nK=c\n"},
         {"UTF-8 BOM kept", "\xEF\xBB\xBF[M]\nK=1\n", "M", "K", "\xC3\xA9", "\xEF\xBB\xBF[M]\nK=\xC3\xA9\n"},
         {"Windows-1252 stays Windows-1252", "[M]\nA=caf\xE9\n", "M", "K", "\xE2\x82\xAC", "[M]\nA=caf\xE9\nK=\x80\n"},
@@ -161,7 +173,7 @@ TEST_F(IniFormatTest, TrickyValuesReadBackExactly) {
     const QString Values[] = {
         "", " lead", "trail ", "  both  ", "\"quoted\"", "'single'", "\"", "'", "\"x'", "a;b", "; c", "#x",
         "a=b=c", "C:\\path\\", QString::fromUtf16(u"\u00E9\u4E2D\U0001F600"), "\t", QString(100000, u'z'),
-        "\"\"", " \"x\" ", QString(QChar(0xFEFF)) + "starts with U+FEFF"};
+        "\"\"", " \"x\" ", QString(QChar(0xFEFF)) + "starts with U+FEFF", "\x0bvt", "ff\x0c", "\x1a"};
     TIniFile Ini(File());
     int I = 0;
     for (const QString& V : Values) Ini.WriteString("M", QStringLiteral("K%1").arg(I++), V);
@@ -200,6 +212,7 @@ TEST_F(IniFormatTest, RefusedWritesLeaveTheFileAlone) {
             ADD_FAILURE() << C.Why << ": accepted";
         } catch (const EIniFileException& E) {
             EXPECT_TRUE(E.Message().startsWith("Unable to write to " + File() + ": ")) << E.what();
+            EXPECT_EQ(E.Kind(), ieRefused) << C.Why;
         }
         EXPECT_EQ(ReadBytes(File()), C.File) << C.Why;
     }

@@ -36,16 +36,18 @@ auto Sys(const char* AName, TCall ACall) -> decltype(ACall()) {
     }
 }
 
-// close() is never repeated: Linux frees the descriptor even on EINTR.
+// close() is never repeated: Linux frees the descriptor even on EINTR, and
+// the data was flushed before, so EINTR is no failure either.
 int Close(int AFd) {
-    if (GFaultHook) {
-        if (const int Err = GFaultHook("close")) {
-            ::close(AFd);
-            errno = Err;
-            return -1;
-        }
+    int Result;
+    if (const int Err = GFaultHook ? GFaultHook("close") : 0) {
+        ::close(AFd);
+        errno = Err;
+        Result = -1;
+    } else {
+        Result = ::close(AFd);
     }
-    return ::close(AFd);
+    return Result == -1 && errno == EINTR ? 0 : Result;
 }
 
 // Closes a descriptor when it goes out of scope, for the paths that give up.
