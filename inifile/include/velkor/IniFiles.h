@@ -99,6 +99,7 @@ public:
 
     /// Applies the writes in order as one atomic replacement of the file: either
     /// all of them reach the disk or none does. Throws EIniFileException.
+    /// @param AWrites the writes, applied in this order.
     /// @param AApplied when given, receives for each write whether it was made
     ///        (false only for a write skipped under TIniWrite::OnlyIfUnchanged).
     void WriteBatch(const std::vector<TIniWrite>& AWrites, std::vector<bool>* AApplied = nullptr);

@@ -1,7 +1,9 @@
 #pragma once
-// Binds form controls (edit boxes, check boxes) to keys of one section of an INI
-// settings file: TVelkor creates a bound parameter per control, finds it by key,
-// loads the stored values into the controls and saves the controls' values.
+/// @file
+/// Binds form controls (edit boxes, check boxes) to keys of one section of an INI
+/// @file
+/// settings file: TVelkor creates a bound parameter per control, finds it by key,
+/// loads the stored values into the controls and saves the controls' values.
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -20,7 +22,7 @@ class TBaseParam;
 class TBaseParamList;
 class TVelkor;
 
-// The common view of every bound parameter, whatever its control kind.
+/// The common view of every bound parameter, whatever its control kind.
 template <>
 class VELKOR_API TBaseParam<TWinControl> {
 public:
@@ -29,15 +31,15 @@ public:
     TBaseParam& operator=(const TBaseParam&) = delete;
     virtual ~TBaseParam() = default;
 
-    // The value through the control; the base has none: 0, empty text, false.
+    /// The value through the control; the base has none: 0, empty text, false.
     virtual int AsInteger() { return 0; }
     virtual QString AsString() { return QString(); }
     virtual bool AsBoolean() { return false; }
-    // Set the control's value; the base does nothing.
+    /// Set the control's value; the base does nothing.
     virtual void SetInteger(int /*val*/) {}
     virtual void SetString(const QString& /*val*/) {}
     virtual void SetBoolean(bool /*val*/) {}
-    // Ties the parameter to a control and a key; touches neither.
+    /// Ties the parameter to a control and a key; touches neither.
     virtual void Binding(TWinControl* ACtrl, const QString& AIndent);
 
     void SetDefaultInteger(int val) {
@@ -53,7 +55,7 @@ public:
         FDefaultType = dtBoolean;
     }
 
-    // The bound control; nullptr when none is bound or it has been destroyed.
+    /// The bound control; nullptr when none is bound or it has been destroyed.
     TWinControl* Ctrl() const { return FCtrl.data(); }
     const QString& Indent() const { return FIndent; }
     TDefaultType DefaultType() const { return FDefaultType; }
@@ -62,8 +64,8 @@ public:
     bool DefaultBoolean() const { return FDefaultBoolean; }
 
 protected:
-    // Not owned: the form owns its controls. Guarded, so that a control
-    // destroyed first leaves the parameter bound to nothing.
+    /// Not owned: the form owns its controls. Guarded, so that a control
+    /// destroyed first leaves the parameter bound to nothing.
     QPointer<TWinControl> FCtrl;
     QString FIndent;
     TDefaultType FDefaultType = dtInteger;
@@ -74,30 +76,30 @@ protected:
 private:
     friend class TBaseParamList;
     friend class TVelkor;
-    // The key index of the list that took this parameter last, marked stale
-    // when the key changes. Weak: the list may go first.
+    /// The key index of the list that took this parameter last, marked stale
+    /// when the key changes. Weak: the list may go first.
     std::weak_ptr<bool> FListIndexValid;
-    // What the set last loaded into the control or saved from it, in stored
-    // form, and the file's value for the key at that moment (nothing: absent).
-    // While the control still shows it, a save leaves another program's
-    // change to the key alone.
+    /// What the set last loaded into the control or saved from it, in stored
+    /// form, and the file's value for the key at that moment (nothing: absent).
+    /// While the control still shows it, a save leaves another program's
+    /// change to the key alone.
     bool FSynced = false;
     QString FSyncedText;
     std::optional<QString> FSyncedStored;
 };
 
-// The common view of every bound parameter, under a shorter name.
+/// The common view of every bound parameter, under a shorter name.
 using TParam = TBaseParam<TWinControl>;
 
-// A parameter for controls of kind T. Its control is always a T or nullptr: a
-// control of another kind handed in through the common view binds as no control.
+/// A parameter for controls of kind T. Its control is always a T or nullptr: a
+/// control of another kind handed in through the common view binds as no control.
 template <class T>
-class TBaseParam : public TBaseParam<TWinControl> {
+class TBaseParam : public TParam {
 public:
-    using TBaseParam<TWinControl>::Binding;
+    using TParam::Binding;
     void Binding(T* ACtrl, const QString& AIndent) { Binding(static_cast<TWinControl*>(ACtrl), AIndent); }
     void Binding(TWinControl* ACtrl, const QString& AIndent) override {
-        TBaseParam<TWinControl>::Binding(velkor::AsKind<T>(ACtrl), AIndent);
+        TParam::Binding(velkor::AsKind<T>(ACtrl), AIndent);
     }
 
     T* Ctrl() const { return static_cast<T*>(FCtrl.data()); }
@@ -122,7 +124,7 @@ public:
 };
 
 namespace velkor {
-// A key as the key comparison sees it: ASCII letters match in either case.
+/// A key as the key comparison sees it: ASCII letters match in either case.
 struct TParamKey {
     QString Text;
 };
@@ -130,24 +132,24 @@ bool operator==(const TParamKey& A, const TParamKey& B);
 size_t qHash(const TParamKey& AKey, size_t ASeed = 0);
 }  // namespace velkor
 
-// Owns every parameter it holds.
+/// Owns every parameter it holds.
 class VELKOR_API TBaseParamList : public TClassSimpleList<TParam> {
 public:
-    // Creates, binds and appends a parameter for the control's kind; nullptr (and
-    // nothing added) for a null control or a kind without a parameter.
+    /// Creates, binds and appends a parameter for the control's kind; nullptr (and
+    /// nothing added) for a null control or a kind without a parameter.
     TParam* Binding(TWinControl* ACtrl, const QString& AIndent);
 
-    // The first parameter, in list order, whose key matches AIndent under the key
-    // comparison; nullptr when none does. Hashed, so finding every key is O(N).
+    /// The first parameter, in list order, whose key matches AIndent under the key
+    /// comparison; nullptr when none does. Hashed, so finding every key is O(N).
     TParam* Find(const QString& AIndent) const;
 
 protected:
     void Notify(TParam* Item, velkor::TCollectionNotification Action) override;
 
 private:
-    // Key folded as the key comparison folds it -> first parameter with that key.
-    // Rebuilt on demand after the list or a key in it changed; the list's
-    // parameters share the validity flag.
+    /// Key folded as the key comparison folds it -> first parameter with that key.
+    /// Rebuilt on demand after the list or a key in it changed; the list's
+    /// parameters share the validity flag.
     mutable QHash<velkor::TParamKey, TParam*> FIndex;
     std::shared_ptr<bool> FIndexValid = std::make_shared<bool>(false);
 };
@@ -157,10 +159,10 @@ public:
     TVelkor();
     TVelkor(const TVelkor&) = delete;
     TVelkor& operator=(const TVelkor&) = delete;
-    // Frees the parameters; neither saves nor frees the settings file.
+    /// Frees the parameters; neither saves nor frees the settings file.
     virtual ~TVelkor();
 
-    // Not owned: whoever created it frees it, after the set.
+    /// Not owned: whoever created it frees it, after the set.
     TIniFile* IniFile() const { return FIniFile; }
     void SetIniFile(TIniFile* val);
 
@@ -169,26 +171,26 @@ public:
 
     TParam* Binding(TWinControl* ACtrl, const QString& AIndent);
 
-    // Stored values into the bound controls, defaults for what is missing.
+    /// Stored values into the bound controls, defaults for what is missing.
     void LoadParams();
-    // The controls' values into the settings file, as one atomic write.
-    // Throws EIniFileException; then nothing has been written. A control that
-    // still shows what this set last loaded or saved for its key does not
-    // overwrite a change another program has made to that key since.
+    /// The controls' values into the settings file, as one atomic write.
+    /// Throws EIniFileException; then nothing has been written. A control that
+    /// still shows what this set last loaded or saved for its key does not
+    /// overwrite a change another program has made to that key since.
     void SaveParams();
 
-    // The first parameter bound under a matching key, or nullptr.
+    /// The first parameter bound under a matching key, or nullptr.
     TParam* Items(const QString& AIndent) const { return Get(AIndent); }
     TParam* operator[](const QString& AIndent) const { return Get(AIndent); }
 
-    TBaseParamList FParamList;  // all parameters, in binding order
+    TBaseParamList FParamList;  ///< all parameters, in binding order
 
 private:
     TParam* Get(const QString& AIndent) const;
-    // Remembers what a parameter's control shows and the file holds, both now
-    // in step.
+    /// Remembers what a parameter's control shows and the file holds, both now
+    /// in step.
     static void Synced(TParam* AParam, const QString& AText, const std::optional<QString>& AStored);
-    // Forgets it for every parameter: the file or section is another one now.
+    /// Forgets it for every parameter: the file or section is another one now.
     void ForgetSynced();
 
     TIniFile* FIniFile = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
-// The control kinds the library binds to, and the run-time kind test.
+/// @file
+/// The control kinds the library binds to, and the run-time kind test.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QWidget>
@@ -10,7 +11,7 @@ using TCheckBox = QCheckBox;
 
 namespace velkor {
 
-// The control as a T when it is a T or derived from one, else nullptr.
+/// The control as a T when it is a T or derived from one, else nullptr.
 template <class T>
 T* AsKind(TWinControl* ACtrl) {
     return qobject_cast<T*>(ACtrl);

@@ -1,5 +1,6 @@
 #pragma once
-// Marks what the shared libraries export; everything else stays hidden.
+/// @file
+/// Marks what the shared libraries export; everything else stays hidden.
 #if defined(__GNUC__)
 #define VELKOR_API __attribute__((visibility("default")))
 #else

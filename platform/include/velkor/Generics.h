@@ -1,6 +1,8 @@
 #pragma once
-// TList<T>: the plain generic list of T* the owning list builds on. It never
-// frees an element; it tells derived classes of every change through Notify.
+/// @file
+/// TList<T>: the plain generic list of T* the owning list builds on. It never
+/// @file
+/// frees an element; it tells derived classes of every change through Notify.
 #include <vector>
 
 #include <velkor/SysUtils.h>
@@ -17,8 +19,8 @@ public:
     TList() = default;
     TList(const TList&) = delete;
     TList& operator=(const TList&) = delete;
-    // Drops the remaining entries and frees none. No notification: a derived
-    // class is already gone by the time this runs.
+    /// Drops the remaining entries and frees none. No notification: a derived
+    /// class is already gone by the time this runs.
     virtual ~TList() = default;
 
     int Count() const { return static_cast<int>(FItems.size()); }

@@ -1,6 +1,8 @@
 #pragma once
-// A re-entrant lock owned by one object. Exit from a thread that does not hold
-// it is an error, not undefined behaviour.
+/// @file
+/// A re-entrant lock owned by one object. Exit from a thread that does not hold
+/// @file
+/// it is an error, not undefined behaviour.
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -20,9 +22,9 @@ public:
     TMonitor(const TMonitor&) = delete;
     TMonitor& operator=(const TMonitor&) = delete;
 
-    // Waits without a time-out; the holder may enter again.
+    /// Waits without a time-out; the holder may enter again.
     void Enter();
-    // Leaves once; the lock is free after as many Exit calls as Enter calls.
+    /// Leaves once; the lock is free after as many Exit calls as Enter calls.
     void Exit();
 
 private:

@@ -1,6 +1,8 @@
 #pragma once
-// Runtime helpers the library relies on: the exception root, text-to-integer
-// and integer-to-text conversions, and the key comparison.
+/// @file
+/// Runtime helpers the library relies on: the exception root, text-to-integer
+/// @file
+/// and integer-to-text conversions, and the key comparison.
 #include <QString>
 #include <stdexcept>
 
@@ -8,8 +10,8 @@
 
 namespace velkor {
 
-// Root of every error the library and its platform layer raise. what() gives the
-// message as UTF-8; Message() gives it as text.
+/// Root of every error the library and its platform layer raise. what() gives the
+/// message as UTF-8; Message() gives it as text.
 class VELKOR_API Exception : public std::runtime_error {
 public:
     explicit Exception(const QString& AMessage);
@@ -19,25 +21,25 @@ private:
     QString FMessage;
 };
 
-// An index outside a list's range.
+/// An index outside a list's range.
 class VELKOR_API ERangeError : public Exception {
 public:
     using Exception::Exception;
 };
 
-// Converts AText to a 32-bit integer, or returns ADefault when it does not convert.
-// Accepted: leading spaces, an optional sign, then decimal digits or a hexadecimal
-// prefix ("$", "x", "X", "0x", "0X") with hex digits; nothing may follow.
+/// Converts AText to a 32-bit integer, or returns ADefault when it does not convert.
+/// Accepted: leading spaces, an optional sign, then decimal digits or a hexadecimal
+/// prefix ("$", "x", "X", "0x", "0X") with hex digits; nothing may follow.
 VELKOR_API int StrToIntDef(const QString& AText, int ADefault);
 
-// The same conversion, reporting success instead of taking a default.
+/// The same conversion, reporting success instead of taking a default.
 VELKOR_API bool TryStrToInt(const QString& AText, int& AValue);
 
-// Plain decimal, "-" for negatives, no grouping.
+/// Plain decimal, "-" for negatives, no grouping.
 VELKOR_API QString IntToStr(int AValue);
 
-// Key comparison: equal texts, or both non-empty and equal once ASCII a-z are
-// folded to A-Z. Nothing else is folded.
+/// Key comparison: equal texts, or both non-empty and equal once ASCII a-z are
+/// folded to A-Z. Nothing else is folded.
 VELKOR_API bool SameText(const QString& A, const QString& B);
 
 }  // namespace velkor
