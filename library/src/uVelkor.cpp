@@ -1,6 +1,9 @@
 #include <velkor/uVelkor.h>
 
+#include <QVariant>
+
 #include <QScopeGuard>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
@@ -45,12 +48,14 @@ void TCheckBoxParam::Binding(TWinControl* ACtrl, const QString& AIndent) {
     TBaseParam<TCheckBox>::Binding(ACtrl, AIndent);
 }
 
+std::unique_ptr<TParam> TBaseParamList::NewParam(TWinControl* ACtrl) {
+    if (velkor::IsKind<TEdit>(ACtrl)) return std::make_unique<TEditParam>();
+    if (velkor::IsKind<TCheckBox>(ACtrl)) return std::make_unique<TCheckBoxParam>();
+    return velkor::NewValueParam(ACtrl);
+}
+
 TParam* TBaseParamList::Binding(TWinControl* ACtrl, const QString& AIndent) {
-    std::unique_ptr<TParam> Param;
-    if (velkor::IsKind<TEdit>(ACtrl))
-        Param = std::make_unique<TEditParam>();
-    else if (velkor::IsKind<TCheckBox>(ACtrl))
-        Param = std::make_unique<TCheckBoxParam>();
+    std::unique_ptr<TParam> Param = NewParam(ACtrl);
     if (!Param) return nullptr;
     Param->Binding(ACtrl, AIndent);
     Add(Param.get());
@@ -132,6 +137,42 @@ void TVelkor::Synced(TParam* AParam, const QString& AText, const std::optional<Q
     AParam->FSyncedStored = AStored;
 }
 
+std::optional<QString> TVelkor::Show(TParam* AParam, const std::optional<QString>& AStored) {
+    if (TEditParam* Edit = ExactEdit(AParam)) {
+        if (!Edit->Ctrl() || Edit->DefaultType() == dtBoolean) return std::nullopt;  // an edit has no Boolean form
+        const QString Text = Edit->DefaultType() == dtString
+                                 ? AStored.value_or(Edit->DefaultString())
+                                 : IntToStr(AStored ? StrToIntDef(*AStored, Edit->DefaultInteger())
+                                                    : Edit->DefaultInteger());
+        Edit->Ctrl()->setText(Text);
+        return Text;
+    }
+    if (TCheckBoxParam* Box = ExactCheckBox(AParam)) {
+        if (!Box->Ctrl()) return std::nullopt;
+        const bool Checked = AStored ? TIniFile::TextToBool(*AStored, Box->DefaultBoolean()) : Box->DefaultBoolean();
+        Box->Ctrl()->setChecked(Checked);
+        return TIniFile::BoolText(Checked);
+    }
+    if (auto* Value = dynamic_cast<TValueParam*>(AParam)) {
+        if (!Value->Ctrl()) return std::nullopt;
+        // Stored text that does not convert leaves the control at its default.
+        if (!AStored || !Value->SetStoredValue(*AStored)) Value->SetStoredValue(Value->DefaultStored());
+        return Value->StoredValue();
+    }
+    return std::nullopt;  // a class derived from an edit's or check box's: skipped
+}
+
+std::optional<QString> TVelkor::Shown(TParam* AParam) {
+    if (TEditParam* Edit = ExactEdit(AParam)) {
+        if (Edit->Ctrl()) return Edit->Ctrl()->text();
+    } else if (TCheckBoxParam* Box = ExactCheckBox(AParam)) {
+        if (Box->Ctrl()) return TIniFile::BoolText(Box->Ctrl()->isChecked());
+    } else if (auto* Value = dynamic_cast<TValueParam*>(AParam)) {
+        if (Value->Ctrl()) return Value->StoredValue();
+    }
+    return std::nullopt;
+}
+
 void TVelkor::LoadParams() {
     if (!FIniFile) return;
     // One look at the file on disk for the whole load.
@@ -139,23 +180,9 @@ void TVelkor::LoadParams() {
     const auto EndReads = qScopeGuard([this] { FIniFile->EndReads(); });
     for (int I = 0; I < FParamList.Count(); ++I) {  // by index: a control's slot may bind more
         TParam* Param = FParamList[I];
-        if (TEditParam* Edit = ExactEdit(Param)) {
-            if (!Edit->Ctrl()) continue;  // bound to no control, or it is gone
-            if (Edit->DefaultType() == dtBoolean) continue;  // an edit has no Boolean form to load
-            const std::optional<QString> Stored = FIniFile->ReadValue(FSectionIndent, Edit->Indent());
-            const QString Text = Edit->DefaultType() == dtString
-                                     ? Stored.value_or(Edit->DefaultString())
-                                     : IntToStr(Stored ? StrToIntDef(*Stored, Edit->DefaultInteger())
-                                                       : Edit->DefaultInteger());
-            Edit->Ctrl()->setText(Text);
-            Synced(Edit, Text, Stored);
-        } else if (TCheckBoxParam* Box = ExactCheckBox(Param)) {
-            if (!Box->Ctrl()) continue;
-            const std::optional<QString> Stored = FIniFile->ReadValue(FSectionIndent, Box->Indent());
-            const bool Checked = Stored ? TIniFile::TextToBool(*Stored, Box->DefaultBoolean()) : Box->DefaultBoolean();
-            Box->Ctrl()->setChecked(Checked);
-            Synced(Box, TIniFile::BoolText(Checked), Stored);
-        }
+        if (!Param->Ctrl()) continue;  // bound to no control, or it is gone
+        const std::optional<QString> Stored = FIniFile->ReadValue(FSectionIndent, Param->Indent());
+        if (const std::optional<QString> Text = Show(Param, Stored)) Synced(Param, *Text, Stored);
     }
 }
 
@@ -167,17 +194,14 @@ void TVelkor::SaveParams() {
     Written.reserve(static_cast<std::size_t>(FParamList.Count()));
     for (int I = 0; I < FParamList.Count(); ++I) {
         TParam* Param = FParamList[I];
-        QString Text;
-        if (TEditParam* Edit = ExactEdit(Param); Edit && Edit->Ctrl())
-            Text = Edit->Ctrl()->text();
-        else if (TCheckBoxParam* Box = ExactCheckBox(Param); Box && Box->Ctrl())
-            Text = TIniFile::BoolText(Box->Ctrl()->isChecked());
-        else
-            continue;  // another kind, or its control is gone
+        std::optional<QString> Text = Shown(Param);
+        if (!Text) continue;  // not saved, or its control is gone
         // Unchanged since the last load or save: the key is written only if
-        // no other program has changed it meanwhile.
-        const bool Untouched = Param->FSynced && Text == Param->FSyncedText;
-        Writes.push_back({FSectionIndent, Param->Indent(), Text, Untouched,
+        // no other program has changed it meanwhile. Where the file held this
+        // very text, that write could change nothing either way.
+        const bool Untouched = Param->FSynced && *Text == Param->FSyncedText;
+        if (Untouched && Param->FSyncedStored == *Text) continue;
+        Writes.push_back({FSectionIndent, Param->Indent(), std::move(*Text), Untouched,
                           Untouched ? Param->FSyncedStored : std::nullopt});
         Written.push_back(Param);
     }
@@ -186,4 +210,48 @@ void TVelkor::SaveParams() {
     FIniFile->WriteBatch(Writes, &Applied);
     for (std::size_t I = 0; I < Written.size(); ++I)
         if (Applied[I]) Synced(Written[I], Writes[I].Value, Writes[I].Value);
+}
+
+int TVelkor::BindForm(TWinControl* AForm) {
+    // Every marked control first, so that a mistake in the form binds nothing.
+    struct TMarked {
+        TWinControl* Ctrl;
+        QString Key;
+    };
+    std::vector<TMarked> Marked;
+    const std::function<void(TWinControl*)> Visit = [&](TWinControl* AParent) {
+        for (QObject* Child : AParent->children()) {
+            auto* Ctrl = qobject_cast<TWinControl*>(Child);
+            if (!Ctrl) continue;
+            const QVariant Key = Ctrl->property("iniKey");
+            if (Key.isValid()) Marked.push_back({Ctrl, Key.toString()});
+            Visit(Ctrl);
+        }
+    };
+    if (AForm) Visit(AForm);
+
+    std::vector<std::unique_ptr<TParam>> Params;
+    for (const TMarked& M : Marked) {
+        std::unique_ptr<TParam> Param = TBaseParamList::NewParam(M.Ctrl);
+        if (!Param)
+            throw EBindError(QStringLiteral("Cannot bind control \"%1\" of class %2 to a settings key")
+                                 .arg(M.Ctrl->objectName(), QString::fromLatin1(M.Ctrl->metaObject()->className())));
+        Param->Binding(M.Ctrl, M.Key);
+        // The form is where defaults are set: the control's value now, or iniDefault.
+        const QVariant Given = M.Ctrl->property("iniDefault");
+        const std::optional<QString> Default = Given.isValid() ? std::optional(Given.toString()) : Shown(Param.get());
+        if (auto* Edit = dynamic_cast<TEditParam*>(Param.get())) {
+            if (M.Ctrl->property("iniType").toString() == QLatin1String("integer"))
+                Edit->SetDefaultInteger(StrToIntDef(Default.value_or(QString()), 0));
+            else
+                Edit->SetDefaultString(Default.value_or(QString()));
+        } else if (auto* Box = dynamic_cast<TCheckBoxParam*>(Param.get())) {
+            Box->SetDefaultBoolean(TIniFile::TextToBool(Default.value_or(QString()), false));
+        } else if (auto* Value = dynamic_cast<TValueParam*>(Param.get())) {
+            Value->SetDefaultStored(Default.value_or(QString()));
+        }
+        Params.push_back(std::move(Param));
+    }
+    for (std::unique_ptr<TParam>& Param : Params) FParamList.Add(Param.release());
+    return static_cast<int>(Marked.size());
 }

@@ -138,6 +138,9 @@ public:
     /// Creates, binds and appends a parameter for the control's kind; nullptr (and
     /// nothing added) for a null control or a kind without a parameter.
     TParam* Binding(TWinControl* ACtrl, const QString& AIndent);
+    /// A new, unbound parameter of the kind Binding would create for ACtrl;
+    /// nullptr where it would create none.
+    static std::unique_ptr<TParam> NewParam(TWinControl* ACtrl);
 
     /// The first parameter, in list order, whose key matches AIndent under the key
     /// comparison; nullptr when none does. Hashed, so finding every key is O(N).
@@ -152,6 +155,12 @@ private:
     /// parameters share the validity flag.
     mutable QHash<velkor::TParamKey, TParam*> FIndex;
     std::shared_ptr<bool> FIndexValid = std::make_shared<bool>(false);
+};
+
+/// A control in a form is marked with a settings key but cannot be bound.
+class VELKOR_API EBindError : public velkor::Exception {
+public:
+    using velkor::Exception::Exception;
 };
 
 class VELKOR_API TVelkor {
@@ -170,6 +179,14 @@ public:
     void SetSectionIndent(const QString& val);
 
     TParam* Binding(TWinControl* ACtrl, const QString& AIndent);
+
+    /// Binds every descendant of AForm that has the dynamic property `iniKey`
+    /// (a string), under that key, depth first in child order, and returns how
+    /// many it bound. Each default is the control's value now, or its dynamic
+    /// property `iniDefault` (stored form) where it has one. An edit loads as
+    /// text unless its dynamic property `iniType` is `integer`. Throws
+    /// EBindError, binding nothing, when a marked control cannot be bound.
+    int BindForm(TWinControl* AForm);
 
     /// Stored values into the bound controls, defaults for what is missing.
     void LoadParams();
@@ -192,7 +209,16 @@ private:
     static void Synced(TParam* AParam, const QString& AText, const std::optional<QString>& AStored);
     /// Forgets it for every parameter: the file or section is another one now.
     void ForgetSynced();
+    // Shows what is stored (or the default) in the parameter's control, as a
+    // load does; gives the text shown in stored form, or nothing for a
+    // parameter that is not loaded.
+    static std::optional<QString> Show(TParam* AParam, const std::optional<QString>& AStored);
+    // The control's value in stored form, or nothing for a parameter that is
+    // not saved.
+    static std::optional<QString> Shown(TParam* AParam);
 
     TIniFile* FIniFile = nullptr;
     QString FSectionIndent = QStringLiteral("Main");
 };
+
+#include <velkor/uParamKinds.h>

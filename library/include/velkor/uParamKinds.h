@@ -1,0 +1,146 @@
+#pragma once
+/// @file
+/// The bound parameters for every other control a settings dialog has: spin
+/// boxes and sliders, combo boxes, radio buttons and radio groups, checkable
+/// buttons and group boxes, multi-line text, dates and times, key sequences,
+/// and any widget with a user property of a plain type. Each stores its value
+/// as one line of text, its stored form.
+#include <QString>
+#include <memory>
+
+#include <velkor/Export.h>
+#include <velkor/uVelkor.h>
+
+class QMetaProperty;
+
+/// A parameter whose value has a stored form of its own. The parameter set
+/// loads and saves every such parameter through its stored form, whatever its
+/// default type says.
+class VELKOR_API TValueParam : public TParam {
+public:
+    /// The control's value in stored form; empty without a control.
+    virtual QString StoredValue() = 0;
+    /// Shows the stored value in the control. False, with the control
+    /// unchanged, when the text does not convert or there is no control.
+    virtual bool SetStoredValue(const QString& AText) = 0;
+    /// The default in stored form: from SetDefaultInteger,
+    /// SetDefaultBoolean or SetDefaultString, as the kind takes it.
+    virtual QString DefaultStored() const { return DefaultString(); }
+    /// Sets the default from a stored form, through the setter the kind takes.
+    virtual void SetDefaultStored(const QString& AText) { SetDefaultString(AText); }
+
+    QString AsString() override { return StoredValue(); }
+    void SetString(const QString& val) override { SetStoredValue(val); }
+};
+
+/// A control bound through its user property (`Q_PROPERTY(... USER true)`).
+class VELKOR_API TPropertyParam : public TValueParam {
+protected:
+    /// The user property's value; invalid without a control.
+    QVariant Property() const;
+    /// Sets the user property; false without a control.
+    bool SetProperty(const QVariant& AValue);
+};
+
+/// Spin boxes, sliders, dials, scroll bars and any user property of type
+/// int: stored as a decimal integer.
+class VELKOR_API TIntegerParam : public TPropertyParam {
+public:
+    int AsInteger() override;
+    void SetInteger(int val) override;
+    QString StoredValue() override;
+    bool SetStoredValue(const QString& AText) override;
+    QString DefaultStored() const override;
+    void SetDefaultStored(const QString& AText) override;
+};
+
+/// Double spin boxes and any user property of type double: stored as the
+/// shortest text that reads back as the same double, with "." as the decimal
+/// point whatever the locale.
+class VELKOR_API TDoubleParam : public TPropertyParam {
+public:
+    QString StoredValue() override;
+    bool SetStoredValue(const QString& AText) override;
+};
+
+/// Radio buttons, checkable buttons and group boxes, and any user property of
+/// type bool: stored as "1" or "0", read as a check box reads.
+class VELKOR_API TBooleanParam : public TPropertyParam {
+public:
+    bool AsBoolean() override;
+    void SetBoolean(bool val) override;
+    QString StoredValue() override;
+    bool SetStoredValue(const QString& AText) override;
+    QString DefaultStored() const override;
+    void SetDefaultStored(const QString& AText) override;
+};
+
+/// Any user property of type QString: stored as the text itself.
+class VELKOR_API TStringParam : public TPropertyParam {
+public:
+    QString StoredValue() override;
+    bool SetStoredValue(const QString& AText) override;
+};
+
+/// Date, time and date-time edits, and any user property of type QDate, QTime
+/// or QDateTime: stored in ISO 8601, `yyyy-MM-dd`, `HH:mm:ss` or
+/// `yyyy-MM-ddTHH:mm:ss`.
+class VELKOR_API TDateTimeParam : public TPropertyParam {
+public:
+    QString StoredValue() override;
+    bool SetStoredValue(const QString& AText) override;
+};
+
+/// Combo boxes, editable or not: stored as the current text, so that items
+/// re-ordered or added later do not change the choice. A text that is not an
+/// item of a non-editable combo box does not convert.
+class VELKOR_API TComboParam : public TValueParam {
+public:
+    /// The current index.
+    int AsInteger() override;
+    /// Makes the item at val current.
+    void SetInteger(int val) override;
+    QString StoredValue() override;
+    bool SetStoredValue(const QString& AText) override;
+};
+
+/// A non-checkable group box whose direct children include radio buttons:
+/// one key for the whole choice, stored as the object name of the radio
+/// button that is checked.
+class VELKOR_API TRadioGroupParam : public TValueParam {
+public:
+    QString StoredValue() override;
+    bool SetStoredValue(const QString& AText) override;
+};
+
+/// Plain-text and text edits, holding plain text: stored on one line, with
+/// backslash, CR and LF written as `\\`, `\r` and `\n`. A stored value without
+/// escapes reads as itself.
+class VELKOR_API TTextParam : public TValueParam {
+public:
+    /// The text itself, not its stored form.
+    QString AsString() override;
+    /// Shows val as it is.
+    void SetString(const QString& val) override;
+    QString StoredValue() override;
+    bool SetStoredValue(const QString& AText) override;
+};
+
+/// Key sequence edits: stored as the sequence's portable text, such as
+/// `Ctrl+Shift+S`.
+class VELKOR_API TKeySequenceParam : public TValueParam {
+public:
+    QString StoredValue() override;
+    bool SetStoredValue(const QString& AText) override;
+};
+
+namespace velkor {
+/// A new parameter of the kind that binds ACtrl, not yet bound; nullptr for a
+/// null control or one no kind binds. Edits and check boxes are not handled
+/// here.
+VELKOR_API std::unique_ptr<TValueParam> NewValueParam(TWinControl* ACtrl);
+/// Multi-line text on one line: `\`, CR and LF escaped as `\\`, `\r`, `\n`.
+VELKOR_API QString EscapeLines(const QString& AText);
+/// The text EscapeLines was given; other backslashes stay as they are.
+VELKOR_API QString UnescapeLines(const QString& AText);
+}  // namespace velkor
