@@ -293,3 +293,18 @@ TEST_F(IniFormatTest, ReadingNeverCreatesTheFile) {
     EXPECT_EQ(Ini.ReadInteger("M", "K", 3), 3);
     EXPECT_FALSE(QFileInfo::exists(File()));
 }
+
+TEST_F(IniFormatTest, ValueHashesTellValuesApartThatDifferInOneUnit) {
+    // Every length around the hash's 8- and 16-byte steps, each unit changed in turn.
+    for (int Length = 0; Length <= 40; ++Length) {
+        QString Value(Length, u'a');
+        const size_t Base = TIniFile::ValueHash(Value);
+        EXPECT_EQ(TIniFile::ValueHash(QString(Value)), Base);
+        EXPECT_NE(TIniFile::ValueHash(Value + u'a'), Base) << Length;
+        for (int At = 0; At < Length; ++At) {
+            QString Changed = Value;
+            Changed[At] = u'b';
+            EXPECT_NE(TIniFile::ValueHash(Changed), Base) << Length << " at " << At;
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstdint>
 #include <cstring>
 
 #include "FileStore.h"
@@ -19,7 +20,16 @@ void PrefetchTexts(const TIniWrite& AWrite) {
     __builtin_prefetch(AWrite.Value.constData());
     __builtin_prefetch(AWrite.Value.constData() + 32);
     __builtin_prefetch(AWrite.Value.constData() + 64);
+    if (AWrite.Merge) __builtin_prefetch(AWrite.Merge, 1);
 }
+
+// The same for a merge record about to be written: they lie in the writers'
+// objects, all over the heap.
+void PrefetchForWrite(const void* AWhere) { __builtin_prefetch(AWhere, 1); }
+
+// A write whose writer still shows what it last read or wrote for the key. If
+// the file held the same then, the write can change nothing either way.
+bool Untouched(const TIniMerge* AMerge, size_t AHash) { return AMerge && AMerge->Known && AMerge->Shown == AHash; }
 
 }  // namespace
 
@@ -102,6 +112,43 @@ bool TIniFile::ReadBool(const QString& Section, const QString& Ident, bool Defau
     return TextToBool(ReadString(Section, Ident, QString()), Default);
 }
 
+size_t TIniFile::ValueHash(const QString& AValue) {
+    // Every load and save hashes every value: eight bytes a step, in two
+    // independent lanes so that their multiplications overlap.
+    const char* P = reinterpret_cast<const char*>(AValue.constData());
+    std::size_t Left = static_cast<std::size_t>(AValue.size()) * sizeof(QChar);
+    std::uint64_t A = 0x9E3779B97F4A7C15ull ^ Left, B = 0xC2B2AE3D27D4EB4Full;
+    for (; Left >= 16; Left -= 16, P += 16) {
+        std::uint64_t X, Y;
+        std::memcpy(&X, P, 8);
+        std::memcpy(&Y, P + 8, 8);
+        A = (A ^ X) * 0xFF51AFD7ED558CCDull;
+        B = (B ^ Y) * 0xC4CEB9FE1A85EC53ull;
+        A ^= A >> 29;
+        B ^= B >> 31;
+    }
+    if (Left >= 8) {
+        std::uint64_t X;
+        std::memcpy(&X, P, 8);
+        B = (B ^ X) * 0xC4CEB9FE1A85EC53ull;
+        Left -= 8;
+        P += 8;
+    }
+    std::uint64_t Tail = 0;
+    std::memcpy(&Tail, P, Left);  // fewer than eight bytes
+    A = (A ^ Tail ^ (B * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+    return static_cast<size_t>(A ^ (A >> 32));
+}
+
+void TIniFile::SetMerge(TIniMerge& AMerge, const QString& AShown, const std::optional<QString>& AStored) {
+    AMerge.Known = true;
+    AMerge.Shown = ValueHash(AShown);
+    AMerge.Absent = !AStored;
+    // A value shown as read shares its text with what was read: one hash.
+    const bool Shared = AStored && AStored->constData() == AShown.constData() && AStored->size() == AShown.size();
+    AMerge.Stored = !AStored ? 0 : Shared ? AMerge.Shown : ValueHash(*AStored);
+}
+
 QString TIniFile::BoolText(bool AValue) { return AValue ? QStringLiteral("1") : QStringLiteral("0"); }
 
 bool TIniFile::TextToBool(const QString& AText, bool ADefault) {
@@ -116,15 +163,14 @@ bool TIniFile::TextToBool(const QString& AText, bool ADefault) {
 }
 
 void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value) {
-    WriteBatch({TIniWrite{Section, Ident, Value, false, std::nullopt}});
+    WriteBatch({TIniWrite{Section, Ident, Value, nullptr}});
 }
 
 void TIniFile::WriteBool(const QString& Section, const QString& Ident, bool Value) {
     WriteString(Section, Ident, BoolText(Value));
 }
 
-void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites, std::vector<bool>* AApplied) {
-    if (AApplied) AApplied->assign(AWrites.size(), true);
+void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     if (AWrites.empty()) return;
     QByteArray Target;
     if (const int Err = ResolveWriteTarget(FNativePath, Target)) FailCode(Err);
@@ -151,6 +197,9 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites, std::vector<boo
     // a refusal part-way leaves it to be read again. Each write is checked and
     // applied in one go, so that its text is fetched from memory once.
     C.Loaded = false;
+    // The merge records are brought up to date once the file is written;
+    // until then the new states wait here. Skipped writes keep their records.
+    std::vector<std::pair<TIniMerge*, size_t>> Merged;
     constexpr std::size_t csAhead = 8;
     for (std::size_t I = 0; I < AWrites.size(); ++I) {
         if (I + csAhead < AWrites.size()) PrefetchTexts(AWrites[I + csAhead]);
@@ -158,11 +207,15 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites, std::vector<boo
         QString Why = TIniDocument::Refusal(W.Section, W.Ident, W.Value);
         if (Why.isEmpty()) Why = C.Doc.EncodingRefusal(W.Section, W.Ident, W.Value);
         if (!Why.isEmpty()) Fail(Why, ieRefused);  // nothing has reached the disk
-        if (W.OnlyIfUnchanged && C.Doc.Find(W.Section, W.Ident) != W.Expected) {
-            if (AApplied) (*AApplied)[I] = false;  // another program changed it: its value stays
-            continue;
+        const size_t Hash = W.Merge ? ValueHash(W.Value) : 0;
+        if (Untouched(W.Merge, Hash)) {
+            if (!W.Merge->Absent && W.Merge->Stored == Hash) continue;  // the file held this very value
+            const std::optional<QString> Now = C.Doc.Find(W.Section, W.Ident);
+            const bool Same = W.Merge->Absent ? !Now : Now && ValueHash(*Now) == W.Merge->Stored;
+            if (!Same) continue;  // another program changed the key: its value stays
         }
         C.Doc.Write(W.Section, W.Ident, W.Value);
+        if (W.Merge) Merged.emplace_back(W.Merge, Hash);
     }
 
     QByteArray Bytes = C.Doc.Serialize();
@@ -178,6 +231,10 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites, std::vector<boo
     C.Identity = Identity;
     C.Loaded = true;
     FStatus = C.Doc.HasStrayByte() ? isFormatError : isNoError;
+    for (std::size_t I = 0; I < Merged.size(); ++I) {
+        if (I + csAhead < Merged.size()) PrefetchForWrite(Merged[I + csAhead].first);
+        *Merged[I].first = TIniMerge{true, false, Merged[I].second, Merged[I].second};
+    }
 }
 
 void TIniFile::BeginReads() {

@@ -12,10 +12,17 @@
 using velkor::IntToStr;
 using velkor::StrToIntDef;
 
+TBaseParam<TWinControl>::~TBaseParam() { QObject::disconnect(FCtrlDestroyed); }
+
 void TBaseParam<TWinControl>::Binding(TWinControl* ACtrl, const QString& AIndent) {
+    if (ACtrl != FCtrl) {
+        QObject::disconnect(FCtrlDestroyed);
+        FCtrlDestroyed = ACtrl ? QObject::connect(ACtrl, &QObject::destroyed, [this] { FCtrl = nullptr; })
+                               : QMetaObject::Connection();
+    }
     FCtrl = ACtrl;
     FIndent = AIndent;
-    FSynced = false;
+    FMerge.Known = false;
     if (const std::shared_ptr<bool> Valid = FListIndexValid.lock()) *Valid = false;
 }
 
@@ -128,13 +135,7 @@ void TVelkor::SetSectionIndent(const QString& val) {
 }
 
 void TVelkor::ForgetSynced() {
-    for (TParam* Param : FParamList) Param->FSynced = false;
-}
-
-void TVelkor::Synced(TParam* AParam, const QString& AText, const std::optional<QString>& AStored) {
-    AParam->FSynced = true;
-    AParam->FSyncedText = AText;
-    AParam->FSyncedStored = AStored;
+    for (TParam* Param : FParamList) Param->FMerge.Known = false;
 }
 
 std::optional<QString> TVelkor::Show(TParam* AParam, const std::optional<QString>& AStored) {
@@ -182,34 +183,24 @@ void TVelkor::LoadParams() {
         TParam* Param = FParamList[I];
         if (!Param->Ctrl()) continue;  // bound to no control, or it is gone
         const std::optional<QString> Stored = FIniFile->ReadValue(FSectionIndent, Param->Indent());
-        if (const std::optional<QString> Text = Show(Param, Stored)) Synced(Param, *Text, Stored);
+        if (const std::optional<QString> Text = Show(Param, Stored)) TIniFile::SetMerge(Param->FMerge, *Text, Stored);
     }
 }
 
 void TVelkor::SaveParams() {
     if (!FIniFile) return;
     std::vector<TIniWrite> Writes;
-    std::vector<TParam*> Written;
     Writes.reserve(static_cast<std::size_t>(FParamList.Count()));
-    Written.reserve(static_cast<std::size_t>(FParamList.Count()));
     for (int I = 0; I < FParamList.Count(); ++I) {
         TParam* Param = FParamList[I];
         std::optional<QString> Text = Shown(Param);
         if (!Text) continue;  // not saved, or its control is gone
-        // Unchanged since the last load or save: the key is written only if
-        // no other program has changed it meanwhile. Where the file held this
-        // very text, that write could change nothing either way.
-        const bool Untouched = Param->FSynced && *Text == Param->FSyncedText;
-        if (Untouched && Param->FSyncedStored == *Text) continue;
-        Writes.push_back({FSectionIndent, Param->Indent(), std::move(*Text), Untouched,
-                          Untouched ? Param->FSyncedStored : std::nullopt});
-        Written.push_back(Param);
+        // With the parameter's merge record, a control still showing what the
+        // set last loaded or saved leaves another program's change alone.
+        Writes.push_back({FSectionIndent, Param->Indent(), std::move(*Text), &Param->FMerge});
     }
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
-    std::vector<bool> Applied;
-    FIniFile->WriteBatch(Writes, &Applied);
-    for (std::size_t I = 0; I < Written.size(); ++I)
-        if (Applied[I]) Synced(Written[I], Writes[I].Value, Writes[I].Value);
+    FIniFile->WriteBatch(Writes);
 }
 
 int TVelkor::BindForm(TWinControl* AForm) {

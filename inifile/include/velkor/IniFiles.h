@@ -49,17 +49,27 @@ enum TIniStatus {
     isFormatError,  ///< The file could not be decoded whole (UTF-16 with a stray byte).
 };
 
+/// What a writer knows of one key, so that its writes merge with other
+/// programs' changes: the value it last showed for the key and what the file
+/// held then, both as TIniFile::ValueHash gives them.
+struct TIniMerge {
+    bool Known = false;   ///< Set once the key was read or written through this record.
+    bool Absent = false;  ///< The key was missing from the file then.
+    size_t Shown = 0;     ///< The value the writer showed then.
+    size_t Stored = 0;    ///< The file's value then, unless Absent.
+};
+
 /// One write of a batch.
 struct TIniWrite {
     QString Section;  ///< The section; created when missing.
     QString Ident;    ///< The key; created when missing.
     QString Value;    ///< The value to store.
-    /// When true, the write is made only while the file still holds
-    /// `Expected` for this key. Otherwise another program changed the key, and
-    /// its value stays.
-    bool OnlyIfUnchanged = false;
-    /// The value last seen for the key; nothing when the key was absent.
-    std::optional<QString> Expected;
+    /// When given, and the writer still shows what it showed when the record
+    /// was set (Value hashes to Merge->Shown), the write is made only while the
+    /// file still holds what it held then; otherwise another program changed
+    /// the key, and its value stays. Once the batch is written, the record
+    /// holds Value, for a write that was made. Must stay valid for the call.
+    TIniMerge* Merge = nullptr;
 };
 
 /// A Windows-style INI settings file.
@@ -90,6 +100,12 @@ public:
     /// Stores BoolText(Value). Throws EIniFileException.
     void WriteBool(const QString& Section, const QString& Ident, bool Value);
 
+    /// A hash of a value, for TIniMerge: the same text gives the same hash for
+    /// the life of the process.
+    static size_t ValueHash(const QString& AValue);
+    /// Sets the record: AShown was shown for a key while the file held AStored.
+    static void SetMerge(TIniMerge& AMerge, const QString& AShown, const std::optional<QString>& AStored);
+
     /// How a Boolean is stored: "1" or "0".
     static QString BoolText(bool AValue);
     /// A stored text as a Boolean: any integer other than 0, and "true", "yes"
@@ -100,9 +116,7 @@ public:
     /// Applies the writes in order as one atomic replacement of the file: either
     /// all of them reach the disk or none does. Throws EIniFileException.
     /// @param AWrites the writes, applied in this order.
-    /// @param AApplied when given, receives for each write whether it was made
-    ///        (false only for a write skipped under TIniWrite::OnlyIfUnchanged).
-    void WriteBatch(const std::vector<TIniWrite>& AWrites, std::vector<bool>* AApplied = nullptr);
+    void WriteBatch(const std::vector<TIniWrite>& AWrites);
 
     /// Reads between BeginReads and EndReads check the file on disk once, not
     /// each time: for reading many keys at once. Calls nest.

@@ -5,7 +5,6 @@
 /// settings file: TVelkor creates a bound parameter per control, finds it by key,
 /// loads the stored values into the controls and saves the controls' values.
 #include <QHash>
-#include <QPointer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -29,7 +28,7 @@ public:
     TBaseParam() = default;
     TBaseParam(const TBaseParam&) = delete;
     TBaseParam& operator=(const TBaseParam&) = delete;
-    virtual ~TBaseParam() = default;
+    virtual ~TBaseParam();
 
     /// The value through the control; the base has none: 0, empty text, false.
     virtual int AsInteger() { return 0; }
@@ -56,7 +55,7 @@ public:
     }
 
     /// The bound control; nullptr when none is bound or it has been destroyed.
-    TWinControl* Ctrl() const { return FCtrl.data(); }
+    TWinControl* Ctrl() const { return FCtrl; }
     const QString& Indent() const { return FIndent; }
     TDefaultType DefaultType() const { return FDefaultType; }
     int DefaultInteger() const { return FDefaultInteger; }
@@ -64,28 +63,32 @@ public:
     bool DefaultBoolean() const { return FDefaultBoolean; }
 
 protected:
-    /// Not owned: the form owns its controls. Guarded, so that a control
-    /// destroyed first leaves the parameter bound to nothing.
-    QPointer<TWinControl> FCtrl;
+    /// Not owned: the form owns its controls. Cleared when the control is
+    /// destroyed first, so that the parameter is then bound to nothing.
+    TWinControl* FCtrl = nullptr;
     QString FIndent;
+
+private:
+    friend class TBaseParamList;
+    friend class TVelkor;
+    /// What the set last loaded into the control or saved from it, and what
+    /// the file held then: a save leaves another program's change to the key
+    /// alone while the control still shows that. Beside the key, which loads
+    /// and saves read too.
+    TIniMerge FMerge;
+
+protected:
     TDefaultType FDefaultType = dtInteger;
     int FDefaultInteger = 0;
     QString FDefaultString;
     bool FDefaultBoolean = false;
 
 private:
-    friend class TBaseParamList;
-    friend class TVelkor;
     /// The key index of the list that took this parameter last, marked stale
     /// when the key changes. Weak: the list may go first.
     std::weak_ptr<bool> FListIndexValid;
-    /// What the set last loaded into the control or saved from it, in stored
-    /// form, and the file's value for the key at that moment (nothing: absent).
-    /// While the control still shows it, a save leaves another program's
-    /// change to the key alone.
-    bool FSynced = false;
-    QString FSyncedText;
-    std::optional<QString> FSyncedStored;
+    /// Clears FCtrl when the control is destroyed.
+    QMetaObject::Connection FCtrlDestroyed;
 };
 
 /// The common view of every bound parameter, under a shorter name.
@@ -102,7 +105,7 @@ public:
         TParam::Binding(velkor::AsKind<T>(ACtrl), AIndent);
     }
 
-    T* Ctrl() const { return static_cast<T*>(FCtrl.data()); }
+    T* Ctrl() const { return static_cast<T*>(FCtrl); }
 };
 
 class VELKOR_API TEditParam : public TBaseParam<TEdit> {
@@ -204,10 +207,8 @@ public:
 
 private:
     TParam* Get(const QString& AIndent) const;
-    /// Remembers what a parameter's control shows and the file holds, both now
-    /// in step.
-    static void Synced(TParam* AParam, const QString& AText, const std::optional<QString>& AStored);
-    /// Forgets it for every parameter: the file or section is another one now.
+    /// Forgets what every parameter's control showed: the file or section is
+    /// another one now.
     void ForgetSynced();
     // Shows what is stored (or the default) in the parameter's control, as a
     // load does; gives the text shown in stored form, or nothing for a
