@@ -198,9 +198,10 @@ bool TKeySequenceParam::SetStoredValue(const QString& AText) {
     auto* Edit = qobject_cast<QKeySequenceEdit*>(Ctrl());
     if (!Edit) return false;
     const QKeySequence Keys = QKeySequence::fromString(AText, QKeySequence::PortableText);
-    // Text that names no key gives an empty or unknown sequence.
-    if (Keys.isEmpty() != AText.trimmed().isEmpty() || Keys.toString(QKeySequence::PortableText).contains(u'\uFFFD'))
-        return false;
+    // Text that names no key gives an unknown key, or no sequence at all.
+    if (Keys.isEmpty() != AText.trimmed().isEmpty()) return false;
+    for (int I = 0; I < Keys.count(); ++I)
+        if (Keys[I].key() == Qt::Key_unknown) return false;
     Edit->setKeySequence(Keys);
     return true;
 }

@@ -1,0 +1,344 @@
+// Every control kind a settings dialog has, bound from a form by its iniKey
+// property: the stored line, the value read back, and the defaults.
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QKeySequenceEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+
+#include "TestSupport.h"
+#include <velkor/uVelkor.h>
+
+namespace {
+
+// An application's own widget: a path chooser with a user property.
+class PathChooser : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString path READ Path WRITE SetPath USER true)
+
+public:
+    QString Path() const { return FPath; }
+    void SetPath(const QString& APath) { FPath = APath; }
+
+private:
+    QString FPath;
+};
+
+// One row: how to make the control (showing its default), how a user changes
+// it, the stored form of that change, and a text that does not convert.
+struct KindCase {
+    const char* Name;
+    std::function<QWidget*(QWidget*)> Make;
+    const std::type_info& Kind;
+    std::function<void(QWidget*)> Change;
+    QByteArray Stored;
+    const char* Bad;  // nullptr: every text converts
+};
+
+// The control's value, through the library's own stored form where the kind
+// has one: what a user sees, compared as text.
+QString Shows(TParam* AParam) {
+    if (auto* Value = dynamic_cast<TValueParam*>(AParam)) return Value->StoredValue();
+    return AParam->AsString();
+}
+
+QRadioButton* Radio(QWidget* AParent, const char* AName, bool AChecked) {
+    auto* R = new QRadioButton(AParent);
+    R->setObjectName(AName);
+    R->setChecked(AChecked);
+    return R;
+}
+
+const KindCase Cases[] = {
+    {"spin box", [](QWidget* P) { auto* C = new QSpinBox(P); C->setRange(0, 100); C->setValue(5); return C; },
+     typeid(TIntegerParam), [](QWidget* C) { static_cast<QSpinBox*>(C)->setValue(42); }, "42", "abc"},
+    {"slider", [](QWidget* P) { auto* C = new QSlider(P); C->setRange(0, 10); C->setValue(3); return C; },
+     typeid(TIntegerParam), [](QWidget* C) { static_cast<QSlider*>(C)->setValue(7); }, "7", "7.5"},
+    {"double spin box in a decimal-comma locale",
+     [](QWidget* P) {
+         auto* C = new QDoubleSpinBox(P);
+         C->setLocale(QLocale(QLocale::German));
+         C->setDecimals(3);
+         C->setValue(1.5);
+         return C;
+     },
+     typeid(TDoubleParam), [](QWidget* C) { static_cast<QDoubleSpinBox*>(C)->setValue(0.1); }, "0.1", "0,1"},
+    {"combo box",
+     [](QWidget* P) {
+         auto* C = new QComboBox(P);
+         C->addItems({"red", "green", "blue"});
+         C->setCurrentIndex(1);
+         return C;
+     },
+     typeid(TComboParam), [](QWidget* C) { static_cast<QComboBox*>(C)->setCurrentIndex(2); }, "blue", "purple"},
+    {"editable combo box",
+     [](QWidget* P) {
+         auto* C = new QComboBox(P);
+         C->setEditable(true);
+         C->addItems({"a", "b"});
+         return C;
+     },
+     typeid(TComboParam), [](QWidget* C) { static_cast<QComboBox*>(C)->setCurrentText("typed in"); }, "typed in",
+     nullptr},
+    {"radio button",
+     [](QWidget* P) {
+         QRadioButton* R = Radio(P, "alone", false);
+         R->setAutoExclusive(false);  // else Qt never unchecks the checked one of its siblings
+         return R;
+     },
+     typeid(TBooleanParam),
+     [](QWidget* C) { static_cast<QRadioButton*>(C)->setChecked(true); }, "1", "maybe"},
+    {"checkable group box",
+     [](QWidget* P) {
+         auto* C = new QGroupBox(P);
+         C->setCheckable(true);
+         C->setChecked(true);
+         return C;
+     },
+     typeid(TBooleanParam), [](QWidget* C) { static_cast<QGroupBox*>(C)->setChecked(false); }, "0", "x"},
+    {"checkable push button",
+     [](QWidget* P) {
+         auto* C = new QPushButton(P);
+         C->setCheckable(true);
+         return C;
+     },
+     typeid(TBooleanParam), [](QWidget* C) { static_cast<QPushButton*>(C)->setChecked(true); }, "1", "2x"},
+    {"radio group",
+     [](QWidget* P) {
+         auto* C = new QGroupBox(P);
+         Radio(C, "optA", true);
+         Radio(C, "optB", false);
+         Radio(C, "optC", false);
+         return C;
+     },
+     typeid(TRadioGroupParam), [](QWidget* C) { C->findChild<QRadioButton*>("optC")->setChecked(true); }, "optC",
+     "optZ"},
+    {"plain-text edit with backslash and LF",
+     [](QWidget* P) { auto* C = new QPlainTextEdit(P); C->setPlainText("x"); return C; }, typeid(TTextParam),
+     [](QWidget* C) { static_cast<QPlainTextEdit*>(C)->setPlainText("C:\\dir\nnext\n\\n"); },
+     "C:\\\\dir\\nnext\\n\\\\n", nullptr},
+    {"text edit as plain text",
+     [](QWidget* P) { auto* C = new QTextEdit(P); C->setPlainText("x"); return C; }, typeid(TTextParam),
+     [](QWidget* C) { static_cast<QTextEdit*>(C)->setPlainText("<b>not bold</b>\nline"); },
+     "<b>not bold</b>\\nline", nullptr},
+    {"date edit in a German locale",
+     [](QWidget* P) {
+         auto* C = new QDateEdit(QDate(2020, 1, 2), P);
+         C->setLocale(QLocale(QLocale::German));
+         return C;
+     },
+     typeid(TDateTimeParam), [](QWidget* C) { static_cast<QDateEdit*>(C)->setDate(QDate(2026, 12, 16)); },
+     "2026-12-16", "16.12.2026"},
+    {"time edit", [](QWidget* P) { return new QTimeEdit(QTime(8, 0), P); }, typeid(TDateTimeParam),
+     [](QWidget* C) { static_cast<QTimeEdit*>(C)->setTime(QTime(13, 45, 30)); }, "13:45:30", "25:00:00"},
+    {"date-time edit", [](QWidget* P) { return new QDateTimeEdit(QDateTime(QDate(2020, 1, 2), QTime(8, 0)), P); },
+     typeid(TDateTimeParam),
+     [](QWidget* C) { static_cast<QDateTimeEdit*>(C)->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(13, 45, 30))); },
+     "2026-12-16T13:45:30", "yesterday"},
+    {"key sequence edit", [](QWidget* P) { return new QKeySequenceEdit(QKeySequence("Ctrl+S"), P); },
+     typeid(TKeySequenceParam),
+     [](QWidget* C) { static_cast<QKeySequenceEdit*>(C)->setKeySequence(QKeySequence("Ctrl+Shift+S")); },
+     "Ctrl+Shift+S", "Ctrl+NoSuchKey"},
+    {"own widget with a user property",
+     [](QWidget* P) { auto* C = new PathChooser; C->setParent(P); C->SetPath("/home"); return C; },
+     typeid(TStringParam), [](QWidget* C) { static_cast<PathChooser*>(C)->SetPath("/srv/data"); }, "/srv/data",
+     nullptr},
+};
+
+class ParamKindsTest : public ScratchFolder {
+protected:
+    // A form holding one control, bound by its iniKey through BindForm.
+    struct Form {
+        std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
+        QWidget* Ctrl = nullptr;
+        TVelkor Set;
+    };
+    std::unique_ptr<Form> MakeForm(const KindCase& C) {
+        auto F = std::make_unique<Form>();
+        F->Ctrl = C.Make(F->Window.get());
+        F->Ctrl->setProperty("iniKey", "K");
+        F->Set.SetIniFile(&Ini);
+        EXPECT_EQ(F->Set.BindForm(F->Window.get()), 1) << C.Name;
+        return F;
+    }
+    TIniFile Ini{FDir.filePath("s.ini")};
+};
+
+}  // namespace
+
+TEST_F(ParamKindsTest, EveryKindSavesLoadsAndFallsBackToItsDefault) {
+    for (const KindCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QFile::remove(Path("s.ini"));
+        auto F = MakeForm(C);
+        ASSERT_EQ(F->Set.FParamList.Count(), 1);
+        TParam* P = F->Set.FParamList[0];
+        ASSERT_EQ(typeid(*P), C.Kind);
+        const QString Default = Shows(P);
+
+        C.Change(F->Ctrl);
+        const QString Changed = Shows(P);
+        ASSERT_NE(Changed, Default);
+        F->Set.SaveParams();
+        EXPECT_EQ(ReadBytes(Path("s.ini")), "[Main]\nK=" + C.Stored + "\n");
+
+        // A new start of the program: the stored value reaches a fresh form.
+        auto Again = MakeForm(C);
+        Again->Set.LoadParams();
+        EXPECT_EQ(Shows(Again->Set.FParamList[0]), Changed);
+
+        // A missing key, and a stored text that does not convert, give the
+        // form's default.
+        WriteBytes(Path("s.ini"), "[Main]\n");
+        Again->Set.LoadParams();
+        EXPECT_EQ(Shows(Again->Set.FParamList[0]), Default);
+        if (C.Bad) {
+            C.Change(Again->Ctrl);
+            WriteBytes(Path("s.ini"), QByteArray("[Main]\nK=") + C.Bad + "\n");
+            Again->Set.LoadParams();
+            EXPECT_EQ(Shows(Again->Set.FParamList[0]), Default) << C.Bad;
+        }
+    }
+}
+
+TEST(MultiLineText, EscapesRoundTripAndPlainTextReadsAsItself) {
+    // Text -> stored form. Qt's text edits turn CR into a paragraph break, so
+    // CR is checked here, on the form itself.
+    const std::pair<QString, QString> Cases[] = {
+        {"", ""}, {"plain", "plain"}, {"a\r\nb", "a\\r\\nb"}, {"\\", "\\\\"},
+        {"\\n", "\\\\n"}, {"end\\", "end\\\\"}, {"\n\n", "\\n\\n"},
+    };
+    for (const auto& [Text, Stored] : Cases) {
+        EXPECT_EQ(velkor::EscapeLines(Text), Stored);
+        EXPECT_EQ(velkor::UnescapeLines(Stored), Text);
+    }
+    // Stored by hand without escapes: a lone backslash stays.
+    EXPECT_EQ(velkor::UnescapeLines("C:\\temp\\x\\"), "C:\\temp\\x\\");
+}
+
+TEST_F(ParamKindsTest, TypedAccessThroughTheCommonView) {
+    QWidget Window;
+    auto* Spin = new QSpinBox(&Window);
+    Spin->setRange(-50, 50);
+    auto* Combo = new QComboBox(&Window);
+    Combo->addItems({"red", "green", "blue"});
+    auto* Radio = new QRadioButton(&Window);
+    auto* Text = new QPlainTextEdit(&Window);
+    TVelkor Set;
+    TParam* S = Set.Binding(Spin, "S");
+    TParam* C = Set.Binding(Combo, "C");
+    TParam* R = Set.Binding(Radio, "R");
+    TParam* T = Set.Binding(Text, "T");
+
+    S->SetInteger(-7);
+    EXPECT_EQ(Spin->value(), -7);
+    EXPECT_EQ(S->AsString(), "-7");
+    C->SetInteger(2);
+    EXPECT_EQ(C->AsString(), "blue");
+    C->SetString("green");
+    EXPECT_EQ(C->AsInteger(), 1);
+    R->SetBoolean(true);
+    EXPECT_TRUE(Radio->isChecked());
+    EXPECT_TRUE(R->AsBoolean());
+    T->SetString("a\\b\nc");  // the text itself, not its stored form
+    EXPECT_EQ(Text->toPlainText(), "a\\b\nc");
+    EXPECT_EQ(T->AsString(), "a\\b\nc");
+}
+
+TEST_F(ParamKindsTest, ControlsWithoutAValueBindAsNoParameter) {
+    QWidget Window;
+    QPushButton Plain(&Window);
+    QGroupBox NoRadios(&Window);
+    QWidget Bare(&Window);
+    TVelkor Set;
+    for (QWidget* W : {static_cast<QWidget*>(&Plain), static_cast<QWidget*>(&NoRadios), &Bare})
+        EXPECT_EQ(Set.Binding(W, "K"), nullptr) << W->metaObject()->className();
+    EXPECT_EQ(Set.FParamList.Count(), 0);
+}
+
+TEST_F(ParamKindsTest, BindFormTakesKeysDefaultsAndTypesFromTheForm) {
+    QWidget Window;
+    auto* Group = new QGroupBox(&Window);
+    auto* Name = new QLineEdit("0x1F", Group);  // text: loads as text, not as 31
+    Name->setProperty("iniKey", "Name");
+    auto* Port = new QLineEdit("8080", &Window);
+    Port->setProperty("iniKey", "Port");
+    Port->setProperty("iniType", "integer");
+    auto* Level = new QSpinBox(&Window);
+    Level->setValue(3);
+    Level->setProperty("iniKey", "Level");
+    Level->setProperty("iniDefault", "9");  // the default, although the form shows 3
+    auto* Tls = new QCheckBox(&Window);
+    Tls->setChecked(true);
+    Tls->setProperty("iniKey", "Tls");
+    new QLineEdit("unbound", &Window);
+
+    TVelkor Set;
+    Set.SetIniFile(&Ini);
+    ASSERT_EQ(Set.BindForm(&Window), 4);
+    // Depth first, in child order.
+    QStringList Keys;
+    for (TParam* P : Set.FParamList) Keys << P->Indent();
+    EXPECT_EQ(Keys, (QStringList{"Name", "Port", "Level", "Tls"}));
+    EXPECT_EQ(Set["Name"]->DefaultType(), dtString);
+    EXPECT_EQ(Set["Port"]->DefaultType(), dtInteger);
+    EXPECT_EQ(Set["Port"]->DefaultInteger(), 8080);
+
+    WriteBytes(Path("s.ini"), "[Main]\nPort=0x10\nTls=off\n");
+    Name->setText("changed");
+    Set.LoadParams();
+    EXPECT_EQ(Name->text(), "0x1F");
+    EXPECT_EQ(Port->text(), "16");
+    EXPECT_EQ(Level->value(), 9);
+    EXPECT_FALSE(Tls->isChecked());
+}
+
+TEST_F(ParamKindsTest, AMarkedControlThatCannotBeBoundBindsNothing) {
+    QWidget Window;
+    auto* Edit = new QLineEdit(&Window);
+    Edit->setProperty("iniKey", "Name");
+    auto* Button = new QPushButton("OK", &Window);
+    Button->setObjectName("btnOk");
+    Button->setProperty("iniKey", "Ok");
+    TVelkor Set;
+    try {
+        Set.BindForm(&Window);
+        ADD_FAILURE() << "bound a push button";
+    } catch (const EBindError& E) {
+        EXPECT_TRUE(E.Message().contains("btnOk")) << E.what();
+        EXPECT_TRUE(E.Message().contains("QPushButton")) << E.what();
+    }
+    EXPECT_EQ(Set.FParamList.Count(), 0);
+}
+
+TEST_F(ParamKindsTest, AllKindsGoInOneAtomicSaveWithEditsAndCheckBoxes) {
+    QWidget Window;
+    auto* Edit = new QLineEdit("e", &Window);
+    Edit->setProperty("iniKey", "E");
+    auto* Spin = new QSpinBox(&Window);
+    Spin->setProperty("iniKey", "S");
+    auto* Text = new QPlainTextEdit(&Window);
+    Text->setProperty("iniKey", "T");
+    TVelkor Set;
+    Set.SetIniFile(&Ini);
+    Set.BindForm(&Window);
+    Text->setPlainText("two\nlines");
+    Spin->setValue(4);
+    Set.SaveParams();
+    EXPECT_EQ(ReadBytes(Path("s.ini")), "[Main]\nE=e\nS=4\nT=two\\nlines\n");
+    // A stored value without escapes reads as itself.
+    WriteBytes(Path("s.ini"), "[Main]\nT=C:\\temp\\x\n");
+    Set.LoadParams();
+    EXPECT_EQ(Text->toPlainText(), "C:\\temp\\x");
+}
+
+#include "ParamKindsTest.moc"
