@@ -1,0 +1,39 @@
+#include "SettingsDialog.h"
+
+#include <QPushButton>
+
+#include "Forms.h"
+#include "ui_SettingsDialog.h"
+
+TSettingsDialog::TSettingsDialog(TIniFile* AIni, QWidget* AParent)
+    : QDialog(AParent), FUi(std::make_unique<Ui::TSettingsDialog>()) {
+    FUi->setupUi(this);
+    // The form says which control goes under which key, and its defaults.
+    FSettings.SetIniFile(AIni);
+    FSettings.BindForm(this);
+    FSettings.LoadParams();
+    connect(FUi->btnOk, &QPushButton::clicked, this, [this] { RunHandler(this, windowTitle(), [this] { OkClick(); }); });
+    connect(FUi->btnApply, &QPushButton::clicked, this,
+            [this] { RunHandler(this, windowTitle(), [this] { ApplyClick(); }); });
+    connect(FUi->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TSettingsDialog::~TSettingsDialog() = default;
+
+void TSettingsDialog::OkClick() {
+    FSettings.SaveParams();
+    accept();
+}
+
+void TSettingsDialog::ApplyClick() { FSettings.SaveParams(); }
+
+QString TSettingsDialog::Report() const {
+    QString Out;
+    for (TParam* Param : FSettings.FParamList) {
+        QString Shown = Param->AsString();
+        if (auto* Value = dynamic_cast<TValueParam*>(Param)) Shown = Value->StoredValue();
+        if (dynamic_cast<TCheckBoxParam*>(Param)) Shown = TIniFile::BoolText(Param->AsBoolean());
+        Out += Param->Indent() + u'=' + Shown + u'\n';
+    }
+    return Out;
+}

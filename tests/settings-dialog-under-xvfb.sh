@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Starts the settings-dialog example in a real window under Xvfb in an empty
+# folder, changes every control with the mouse and keyboard as a user would,
+# clicks OK, checks the file's exact lines, then starts it again and checks
+# what every control shows.
+# Usage: settings-dialog-under-xvfb.sh VELKOR-SETTINGS-DIALOG
+set -euo pipefail
+dialog=$1
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+source "$(dirname "$0")/../scripts/lib/xvfb.sh"
+start_xvfb "$work"
+unset QT_QPA_PLATFORM
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+mkdir "$work/app"
+ini=$work/app/settings-dialog.ini
+
+fail() { echo "FAIL: $*"; echo "--- settings-dialog.ini:"; cat "$ini" 2>/dev/null || echo "(none)"; exit 1; }
+start() {
+  (cd "$work/app" && exec "$dialog" --print) > "$work/out.txt" 2> "$work/err.txt" &
+  app_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Settings$' | head -n1) \
+    || fail "the dialog did not appear"
+  sleep 0.5
+}
+wait_exit() {
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && fail "the dialog did not close"
+  wait "$app_pid" || fail "the program ended with an error: $(cat "$work/err.txt")"
+  app_pid=""
+}
+# Coordinates inside the dialog, as its form lays them out.
+click() { xdotool mousemove --sync --window "$window" "$1" "$2" click 1; sleep 0.2; }
+retype() { click "$1" "$2"; xdotool key ctrl+a; xdotool type --delay 15 "$3"; sleep 0.2; }
+
+start
+[ -e "$ini" ] && fail "the file exists before any save"
+retype 200 28 alice                    # Name
+retype 200 60 9090                     # Port
+click 140 92                           # Use TLS
+retype 200 124 45                      # Timeout
+click 200 156; xdotool key End         # Volume: the far end
+retype 200 188 2.25                    # Scale
+click 200 220; xdotool key Down Return # Theme: the next item
+click 200 252                          # Pin window
+retype 190 284 /srv/data               # Folder
+click 200 316; xdotool key ctrl+shift+k; sleep 1.5   # Save shortcut, recorded
+click 330 103                          # Mode: Safe
+click 308 137                          # Use a proxy
+retype 400 170 proxy.local:3128        # Proxy host
+click 402 220; xdotool key Up          # Start date: year up
+click 402 252; xdotool key Up          # Backup at: hour up
+click 420 300; xdotool type --delay 15 "first line"; xdotool key Return; xdotool type --delay 15 "second line"
+click 338 390                          # OK
+wait_exit
+
+want='[Main]
+Name=alice
+Port=9090
+UseTls=1
+Timeout=45
+Volume=100
+Scale=2.25
+Theme=Dark
+Pinned=1
+Folder=/srv/data
+SaveShortcut=Ctrl+Shift+K
+Mode=rdoSafe
+UseProxy=1
+ProxyHost=proxy.local:3128
+StartDate=2027-01-15
+BackupTime=03:30:00
+Notes=first line\nsecond line'
+[ "$(cat "$ini")" = "$want" ] || { diff <(echo "$want") "$ini" || true; fail "the file after OK"; }
+echo "ok: OK saves every control, in the file's exact lines"
+
+# The next start shows every stored value; Cancel then leaves the file alone.
+before=$(cat "$ini")
+start
+click 506 390                          # Cancel
+wait_exit
+[ "$(cat "$work/out.txt")" = "$(tail -n +2 <<< "$want")" ] \
+  || { diff <(tail -n +2 <<< "$want") "$work/out.txt" || true; fail "the controls after a new start"; }
+[ "$(cat "$ini")" = "$before" ] || fail "Cancel changed the file"
+echo "ok: a new start shows every stored value"
+echo "Settings dialog under Xvfb: all checks passed."
