@@ -11,6 +11,7 @@
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTime>
 
@@ -30,6 +31,18 @@ QList<QRadioButton*> RadioChildren(const TWinControl* AGroup) {
 }
 
 }  // namespace
+
+std::optional<QString> TValueParam::Converted(const QString& AText) {
+    // Tried on the control itself, which knows its limits (a spin box's range,
+    // a combo box's items), and put back, with nobody told.
+    if (!Ctrl()) return std::nullopt;
+    const QSignalBlocker Quiet(Ctrl());
+    const QString Before = StoredValue();
+    if (!SetStoredValue(AText)) return std::nullopt;
+    const QString After = StoredValue();
+    SetStoredValue(Before);
+    return After;
+}
 
 QVariant TPropertyParam::Property() const {
     return Ctrl() ? UserProperty(Ctrl()).read(Ctrl()) : QVariant();
@@ -164,6 +177,12 @@ bool TRadioGroupParam::SetStoredValue(const QString& AText) {
             return true;
         }
     return false;
+}
+
+std::optional<QString> TTextParam::Converted(const QString& AText) {
+    // Every text converts; trying it on the control would clear its undo history.
+    if (!Ctrl()) return std::nullopt;
+    return velkor::EscapeLines(velkor::UnescapeLines(AText));
 }
 
 QString TTextParam::AsString() { return velkor::UnescapeLines(StoredValue()); }

@@ -105,7 +105,9 @@ TVelkor::TVelkor() = default;
 TVelkor::~TVelkor() = default;
 
 TParam* TVelkor::Binding(TWinControl* ACtrl, const QString& AIndent) {
-    return FParamList.Binding(ACtrl, AIndent);
+    TParam* Param = FParamList.Binding(ACtrl, AIndent);
+    if (Param) Watch(Param);
+    return Param;
 }
 
 TParam* TVelkor::Get(const QString& AIndent) const { return FParamList.Find(AIndent); }
@@ -127,6 +129,10 @@ TCheckBoxParam* ExactCheckBox(TParam* AParam) {
 void TVelkor::SetIniFile(TIniFile* val) {
     FIniFile = val;
     ForgetSynced();
+    if (FFollowFile) {  // watch the new file instead
+        SetFollowFile(false);
+        SetFollowFile(true);
+    }
 }
 
 void TVelkor::SetSectionIndent(const QString& val) {
@@ -138,21 +144,37 @@ void TVelkor::ForgetSynced() {
     for (TParam* Param : FParamList) Param->FMerge.Known = false;
 }
 
-std::optional<QString> TVelkor::Show(TParam* AParam, const std::optional<QString>& AStored) {
+std::optional<QString> TVelkor::Would(TParam* AParam, const std::optional<QString>& AStored) {
     if (TEditParam* Edit = ExactEdit(AParam)) {
         if (!Edit->Ctrl() || Edit->DefaultType() == dtBoolean) return std::nullopt;  // an edit has no Boolean form
-        const QString Text = Edit->DefaultType() == dtString
-                                 ? AStored.value_or(Edit->DefaultString())
-                                 : IntToStr(AStored ? StrToIntDef(*AStored, Edit->DefaultInteger())
-                                                    : Edit->DefaultInteger());
-        Edit->Ctrl()->setText(Text);
-        return Text;
+        if (Edit->DefaultType() == dtString) return AStored.value_or(Edit->DefaultString());
+        return IntToStr(AStored ? StrToIntDef(*AStored, Edit->DefaultInteger()) : Edit->DefaultInteger());
     }
     if (TCheckBoxParam* Box = ExactCheckBox(AParam)) {
         if (!Box->Ctrl()) return std::nullopt;
-        const bool Checked = AStored ? TIniFile::TextToBool(*AStored, Box->DefaultBoolean()) : Box->DefaultBoolean();
-        Box->Ctrl()->setChecked(Checked);
-        return TIniFile::BoolText(Checked);
+        return TIniFile::BoolText(AStored ? TIniFile::TextToBool(*AStored, Box->DefaultBoolean()) : Box->DefaultBoolean());
+    }
+    if (auto* Value = dynamic_cast<TValueParam*>(AParam)) {
+        if (!Value->Ctrl()) return std::nullopt;
+        // Stored text that does not convert leaves the control at its default.
+        if (AStored)
+            if (std::optional<QString> Text = Value->Converted(*AStored)) return Text;
+        if (std::optional<QString> Text = Value->Converted(Value->DefaultStored())) return Text;
+        return Value->StoredValue();
+    }
+    return std::nullopt;  // a class derived from an edit's or check box's: skipped
+}
+
+std::optional<QString> TVelkor::Show(TParam* AParam, const std::optional<QString>& AStored) {
+    if (TEditParam* Edit = ExactEdit(AParam)) {
+        const std::optional<QString> Text = Would(Edit, AStored);
+        if (Text) Edit->Ctrl()->setText(*Text);
+        return Text;
+    }
+    if (TCheckBoxParam* Box = ExactCheckBox(AParam)) {
+        const std::optional<QString> Text = Would(Box, AStored);
+        if (Text) Box->Ctrl()->setChecked(*Text == TIniFile::BoolText(true));
+        return Text;
     }
     if (auto* Value = dynamic_cast<TValueParam*>(AParam)) {
         if (!Value->Ctrl()) return std::nullopt;
@@ -160,7 +182,7 @@ std::optional<QString> TVelkor::Show(TParam* AParam, const std::optional<QString
         if (!AStored || !Value->SetStoredValue(*AStored)) Value->SetStoredValue(Value->DefaultStored());
         return Value->StoredValue();
     }
-    return std::nullopt;  // a class derived from an edit's or check box's: skipped
+    return std::nullopt;
 }
 
 std::optional<QString> TVelkor::Shown(TParam* AParam) {
@@ -176,9 +198,15 @@ std::optional<QString> TVelkor::Shown(TParam* AParam) {
 
 void TVelkor::LoadParams() {
     if (!FIniFile) return;
-    // One look at the file on disk for the whole load.
+    // One look at the file on disk for the whole load; the controls' changes
+    // are the set's own.
     FIniFile->BeginReads();
-    const auto EndReads = qScopeGuard([this] { FIniFile->EndReads(); });
+    ++FQuiet;
+    const auto EndReads = qScopeGuard([this] {
+        --FQuiet;
+        FIniFile->EndReads();
+    });
+    if (FFollowFile) FSeen = StoredValues();
     for (int I = 0; I < FParamList.Count(); ++I) {  // by index: a control's slot may bind more
         TParam* Param = FParamList[I];
         if (!Param->Ctrl()) continue;  // bound to no control, or it is gone
@@ -201,6 +229,8 @@ void TVelkor::SaveParams() {
     }
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
     FIniFile->WriteBatch(Writes);
+    if (FFollowFile) FSeen = StoredValues();  // our own change is no news
+    emit Saved();
 }
 
 int TVelkor::BindForm(TWinControl* AForm) {
@@ -243,6 +273,9 @@ int TVelkor::BindForm(TWinControl* AForm) {
         }
         Params.push_back(std::move(Param));
     }
-    for (std::unique_ptr<TParam>& Param : Params) FParamList.Add(Param.release());
+    for (std::unique_ptr<TParam>& Param : Params) {
+        Watch(Param.get());
+        FParamList.Add(Param.release());
+    }
     return static_cast<int>(Marked.size());
 }

@@ -21,7 +21,8 @@ int Usage() {
                  "usage: velkor_ini_helper save-loop FILE KEYS\n"
                  "       velkor_ini_helper save-own FILE ID KEYS ROUNDS\n"
                  "       velkor_ini_helper hold-lock FOLDER MILLISECONDS\n"
-                 "       velkor_ini_helper write-limited FILE LIMIT-BYTES VALUE-LENGTH\n");
+                 "       velkor_ini_helper write-limited FILE LIMIT-BYTES VALUE-LENGTH\n"
+                 "       velkor_ini_helper write-burst FILE KEY COUNT\n");
     return 2;
 }
 
@@ -81,6 +82,13 @@ int WriteLimited(const QString& AFile, long ALimit, int AValueLength) {
     return 1;
 }
 
+// Writes KEY = 1, 2, ... COUNT as fast as it can, one save each.
+int WriteBurst(const QString& AFile, const QString& AKey, int ACount) {
+    TIniFile Ini(AFile);
+    for (int I = 1; I <= ACount; ++I) Ini.WriteString("Main", AKey, QString::number(I));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +98,7 @@ int main(int argc, char** argv) {
         if (A.size() == 4 && A[1] == "save-loop") return SaveLoop(A[2], A[3].toInt());
         if (A.size() == 6 && A[1] == "save-own") return SaveOwn(A[2], A[3].toInt(), A[4].toInt(), A[5].toInt());
         if (A.size() == 4 && A[1] == "hold-lock") return HoldLock(A[2], A[3].toInt());
+        if (A.size() == 5 && A[1] == "write-burst") return WriteBurst(A[2], A[3], A[4].toInt());
         if (A.size() == 5 && A[1] == "write-limited") return WriteLimited(A[2], A[3].toLong(), A[4].toInt());
     } catch (const std::exception& E) {
         std::fprintf(stderr, "%s\n", E.what());

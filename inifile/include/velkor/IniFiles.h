@@ -84,6 +84,8 @@ public:
 
     /// The name given to the constructor.
     QString FileName() const { return FFileName; }
+    /// The file's absolute path, resolved when the object was made.
+    QString FilePath() const { return FPath; }
 
     /// The stored value, or ADefault when the file, section or key is absent.
     QString ReadString(const QString& Section, const QString& Ident, const QString& Default);

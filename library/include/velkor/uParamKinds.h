@@ -7,6 +7,7 @@
 /// as one line of text, its stored form.
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include <velkor/Export.h>
 #include <velkor/uVelkor.h>
@@ -28,6 +29,9 @@ public:
     virtual QString DefaultStored() const { return DefaultString(); }
     /// Sets the default from a stored form, through the setter the kind takes.
     virtual void SetDefaultStored(const QString& AText) { SetDefaultString(AText); }
+    /// The stored form the control would show for AText, without showing
+    /// it; nothing when the text does not convert.
+    virtual std::optional<QString> Converted(const QString& AText);
 
     QString AsString() override { return StoredValue(); }
     void SetString(const QString& val) override { SetStoredValue(val); }
@@ -118,6 +122,7 @@ public:
 /// escapes reads as itself.
 class VELKOR_API TTextParam : public TValueParam {
 public:
+    std::optional<QString> Converted(const QString& AText) override;
     /// The text itself, not its stored form.
     QString AsString() override;
     /// Shows val as it is.

@@ -5,7 +5,9 @@
 /// settings file: TVelkor creates a bound parameter per control, finds it by key,
 /// loads the stored values into the controls and saves the controls' values.
 #include <QHash>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -166,7 +168,14 @@ public:
     using velkor::Exception::Exception;
 };
 
-class VELKOR_API TVelkor {
+class QFileSystemWatcher;
+class QTimer;
+
+/// The parameter set: binds controls to keys of one section of a settings
+/// file, loads and saves them, and tells a dialog its state.
+class VELKOR_API TVelkor : public QObject {
+    Q_OBJECT
+
 public:
     TVelkor();
     TVelkor(const TVelkor&) = delete;
@@ -205,7 +214,48 @@ public:
 
     TBaseParamList FParamList;  ///< all parameters, in binding order
 
+    /// Some bound control shows something other than what LoadParams would
+    /// give it now: what enables an Apply button.
+    bool HasChanged();
+    /// Every bound control shows its default.
+    bool IsDefault();
+    /// Shows every bound control's default, without touching the file; emits
+    /// Changed() once if anything changed. LoadParams reverts.
+    void RestoreDefaults();
+
+    /// Whether a change another program makes to the settings file is picked
+    /// up: each control that still shows what this set last loaded or saved
+    /// takes its key's new value, and FileChanged() tells which keys changed.
+    /// Off by default; costs nothing while the file does not change.
+    bool FollowFile() const { return FFollowFile; }
+    /// Sets FollowFile().
+    void SetFollowFile(bool val);
+
+signals:
+    /// A bound control's value changed, through the user or through code;
+    /// once per change. LoadParams and following the file do not emit it.
+    void Changed();
+    /// A SaveParams call succeeded.
+    void Saved();
+    /// Another program changed the stored values of these keys.
+    void FileChanged(const QStringList& AKeys);
+
+private Q_SLOTS:
+    // Emits Changed() unless the set itself is changing the controls.
+    void ControlChanged();
+
 private:
+    // Connects the control's change signal to ControlChanged.
+    void Watch(TParam* AParam);
+    // What a load would show in the control, in stored form, without showing
+    // it; nothing for a parameter that is not loaded.
+    static std::optional<QString> Would(TParam* AParam, const std::optional<QString>& AStored);
+    // Re-arms the watcher and picks up what another program changed.
+    void FileTouched();
+    void Follow();
+    // The bound keys' stored values now, as following compares them.
+    QHash<QString, std::optional<QString>> StoredValues();
+
     TParam* Get(const QString& AIndent) const;
     /// Forgets what every parameter's control showed: the file or section is
     /// another one now.
@@ -220,6 +270,11 @@ private:
 
     TIniFile* FIniFile = nullptr;
     QString FSectionIndent = QStringLiteral("Main");
+    int FQuiet = 0;  // while above 0, control changes are the set's own
+    bool FFollowFile = false;
+    QFileSystemWatcher* FWatcher = nullptr;  // owned as a child, while following
+    QTimer* FFollowTimer = nullptr;          // gathers a burst of changes into one look
+    QHash<QString, std::optional<QString>> FSeen;  // stored values as last seen, by key
 };
 
 #include <velkor/uParamKinds.h>

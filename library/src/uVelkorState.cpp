@@ -1,0 +1,140 @@
+// What a dialog asks of its parameter set: whether anything changed, whether
+// everything shows its default, restoring defaults, and following the file as
+// other programs change it.
+#include <velkor/uVelkor.h>
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QMetaMethod>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTimer>
+
+void TVelkor::ControlChanged() {
+    if (FQuiet == 0) emit Changed();
+}
+
+void TVelkor::Watch(TParam* AParam) {
+    TWinControl* Ctrl = AParam->Ctrl();
+    if (!Ctrl) return;
+    if (dynamic_cast<TRadioGroupParam*>(AParam)) {
+        // One change of choice toggles two buttons; only the one checked counts.
+        for (QRadioButton* Radio : Ctrl->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly))
+            connect(Radio, &QAbstractButton::toggled, this, [this](bool AOn) {
+                if (AOn) ControlChanged();
+            });
+        return;
+    }
+    // Every kind is watched through its user property's change signal.
+    const QMetaProperty User = Ctrl->metaObject()->userProperty();
+    if (!User.hasNotifySignal()) return;
+    static const QMetaMethod Slot = [] {
+        const QMetaObject& Meta = TVelkor::staticMetaObject;
+        return Meta.method(Meta.indexOfMethod("ControlChanged()"));
+    }();
+    connect(Ctrl, User.notifySignal(), this, Slot);
+}
+
+bool TVelkor::HasChanged() {
+    if (FIniFile) FIniFile->BeginReads();
+    const auto EndReads = qScopeGuard([this] {
+        if (FIniFile) FIniFile->EndReads();
+    });
+    for (int I = 0; I < FParamList.Count(); ++I) {
+        TParam* Param = FParamList[I];
+        if (!Param->Ctrl()) continue;
+        const std::optional<QString> Stored =
+            FIniFile ? FIniFile->ReadValue(FSectionIndent, Param->Indent()) : std::nullopt;
+        const std::optional<QString> Should = Would(Param, Stored);
+        if (Should && Shown(Param) != Should) return true;
+    }
+    return false;
+}
+
+bool TVelkor::IsDefault() {
+    for (int I = 0; I < FParamList.Count(); ++I) {
+        TParam* Param = FParamList[I];
+        if (!Param->Ctrl()) continue;
+        const std::optional<QString> Default = Would(Param, std::nullopt);
+        if (Default && Shown(Param) != Default) return false;
+    }
+    return true;
+}
+
+void TVelkor::RestoreDefaults() {
+    bool Any = false;
+    {
+        ++FQuiet;
+        const auto Loud = qScopeGuard([this] { --FQuiet; });
+        for (int I = 0; I < FParamList.Count(); ++I) {
+            TParam* Param = FParamList[I];
+            const std::optional<QString> Before = Shown(Param);
+            Show(Param, std::nullopt);
+            Any = Any || Shown(Param) != Before;
+        }
+    }
+    if (Any) emit Changed();
+}
+
+void TVelkor::SetFollowFile(bool val) {
+    if (val == FFollowFile) return;
+    FFollowFile = val;
+    delete FWatcher;
+    delete FFollowTimer;
+    FWatcher = nullptr;
+    FFollowTimer = nullptr;
+    if (!val) return;
+    // The kernel tells of changes (inotify): nothing runs while none come.
+    FWatcher = new QFileSystemWatcher(this);
+    FFollowTimer = new QTimer(this);
+    FFollowTimer->setSingleShot(true);
+    FFollowTimer->setInterval(100);  // a burst of writes is looked at once, after it
+    connect(FWatcher, &QFileSystemWatcher::fileChanged, this, &TVelkor::FileTouched);
+    connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, &TVelkor::FileTouched);
+    connect(FFollowTimer, &QTimer::timeout, this, &TVelkor::Follow);
+    FileTouched();
+    FSeen = StoredValues();
+}
+
+void TVelkor::FileTouched() {
+    if (!FWatcher || !FIniFile) return;
+    // A file replaced by rename is a new file: watch it again, and its folder
+    // for when it is deleted and made anew.
+    const QFileInfo File(FIniFile->FilePath());
+    if (!FWatcher->directories().contains(File.absolutePath())) FWatcher->addPath(File.absolutePath());
+    if (File.exists() && !FWatcher->files().contains(File.absoluteFilePath())) FWatcher->addPath(File.absoluteFilePath());
+    FFollowTimer->start();
+}
+
+QHash<QString, std::optional<QString>> TVelkor::StoredValues() {
+    QHash<QString, std::optional<QString>> Values;
+    if (!FIniFile) return Values;
+    FIniFile->BeginReads();
+    for (TParam* Param : FParamList) Values.insert(Param->Indent(), FIniFile->ReadValue(FSectionIndent, Param->Indent()));
+    FIniFile->EndReads();
+    return Values;
+}
+
+void TVelkor::Follow() {
+    FileTouched();
+    FFollowTimer->stop();
+    if (!FIniFile || !QFileInfo::exists(FIniFile->FilePath())) return;  // gone: the controls stay as they are
+    const QHash<QString, std::optional<QString>> Now = StoredValues();
+    QStringList Keys;
+    {
+        ++FQuiet;
+        const auto Loud = qScopeGuard([this] { --FQuiet; });
+        for (int I = 0; I < FParamList.Count(); ++I) {
+            TParam* Param = FParamList[I];
+            const std::optional<QString> Stored = Now.value(Param->Indent());
+            if (Stored == FSeen.value(Param->Indent())) continue;
+            if (!Keys.contains(Param->Indent())) Keys << Param->Indent();
+            // A control its user changed keeps the user's value.
+            const std::optional<QString> Text = Shown(Param);
+            if (!Text || !Param->FMerge.Known || TIniFile::ValueHash(*Text) != Param->FMerge.Shown) continue;
+            if (const std::optional<QString> New = Show(Param, Stored)) TIniFile::SetMerge(Param->FMerge, *New, Stored);
+        }
+    }
+    FSeen = Now;
+    if (!Keys.isEmpty()) emit FileChanged(Keys);
+}
