@@ -16,7 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$(dirname "$0")/../scripts/lib/xvfb.sh"
-start_xvfb "$work"
+start_xvfb "$work" 1280x480
 unset QT_QPA_PLATFORM
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 mkdir "$work/app"
@@ -26,8 +26,14 @@ fail() { echo "FAIL: $*"; echo "--- settings-dialog.ini:"; cat "$ini" 2>/dev/nul
 start() {
   (cd "$work/app" && exec "$dialog" --print) > "$work/out.txt" 2> "$work/err.txt" &
   app_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Settings$' | head -n1) \
-    || fail "the dialog did not appear"
+  # The new dialog: a window titled Settings that is not the other instance's.
+  window=""
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name '^Settings$' 2>/dev/null | grep -vx "${other_window:-none}" | head -n1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "the dialog did not appear"
   sleep 0.5
 }
 wait_exit() {
@@ -86,8 +92,40 @@ before=$(cat "$ini")
 start
 click 506 390                          # Cancel
 wait_exit
-[ "$(cat "$work/out.txt")" = "$(tail -n +2 <<< "$want")" ] \
-  || { diff <(tail -n +2 <<< "$want") "$work/out.txt" || true; fail "the controls after a new start"; }
+shown="$(tail -n +2 <<< "$want")
+(Apply off)"
+[ "$(cat "$work/out.txt")" = "$shown" ] || { diff <(echo "$shown") "$work/out.txt" || true; fail "the controls after a new start"; }
 [ "$(cat "$ini")" = "$before" ] || fail "Cancel changed the file"
 echo "ok: a new start shows every stored value"
+
+# Two instances following one file. B's user types a name; A changes the
+# timeout and the name and applies. B's untouched timeout follows within a
+# second; B's name keeps what its user typed.
+start; a_window=$window; a_pid=$app_pid; mv "$work/out.txt" "$work/a.txt"
+xdotool windowmove --sync "$a_window" 0 0
+other_window=$a_window
+start; b_window=$window; b_pid=$app_pid
+other_window=""
+xdotool windowmove --sync "$b_window" 640 0
+window=$b_window; retype 200 28 bob-typed
+window=$a_window; retype 200 124 77; retype 200 28 alice-again
+click 422 390                          # A: Apply
+sleep 1
+grep -q '^Timeout=77$' "$ini" || fail "A's Apply did not save"
+window=$b_window; click 506 390        # B: Cancel, printing what it shows
+app_pid=$b_pid; wait_exit
+grep -q '^Timeout=77$' "$work/out.txt" || { cat "$work/out.txt"; fail "B's untouched timeout did not follow the file"; }
+grep -q '^Name=bob-typed$' "$work/out.txt" || { cat "$work/out.txt"; fail "B's typed name was overwritten"; }
+grep -q '^(Apply on)$' "$work/out.txt" || { cat "$work/out.txt"; fail "B's Apply is off although its name differs"; }
+window=$a_window; click 506 390; app_pid=$a_pid; wait_exit
+echo "ok: a second instance follows the file and keeps what its user typed"
+
+# Restore defaults, then OK: the form's defaults reach the file.
+start
+click 86 390                           # Restore defaults
+click 338 390                          # OK
+wait_exit
+grep -q '^Name=guest$' "$ini" && grep -q '^Timeout=30$' "$ini" && grep -q '^Mode=rdoBalanced$' "$ini" \
+  || fail "Restore defaults did not restore"
+echo "ok: Restore defaults shows the form's defaults"
 echo "Settings dialog under Xvfb: all checks passed."

@@ -12,6 +12,15 @@ TSettingsDialog::TSettingsDialog(TIniFile* AIni, QWidget* AParent)
     FSettings.SetIniFile(AIni);
     FSettings.BindForm(this);
     FSettings.LoadParams();
+    // Apply is on exactly while something differs from the file, which other
+    // instances may change meanwhile.
+    FSettings.SetFollowFile(true);
+    const auto UpdateApply = [this] { FUi->btnApply->setEnabled(FSettings.HasChanged()); };
+    connect(&FSettings, &TVelkor::Changed, this, UpdateApply);
+    connect(&FSettings, &TVelkor::Saved, this, UpdateApply);
+    connect(&FSettings, &TVelkor::FileChanged, this, UpdateApply);
+    UpdateApply();
+    connect(FUi->btnDefaults, &QPushButton::clicked, this, [this] { FSettings.RestoreDefaults(); });
     connect(FUi->btnOk, &QPushButton::clicked, this, [this] { RunHandler(this, windowTitle(), [this] { OkClick(); }); });
     connect(FUi->btnApply, &QPushButton::clicked, this,
             [this] { RunHandler(this, windowTitle(), [this] { ApplyClick(); }); });
@@ -30,10 +39,10 @@ void TSettingsDialog::ApplyClick() { FSettings.SaveParams(); }
 QString TSettingsDialog::Report() const {
     QString Out;
     for (TParam* Param : FSettings.FParamList) {
-        QString Shown = Param->AsString();
+        QString Shown = Param->AsString();  // edits
         if (auto* Value = dynamic_cast<TValueParam*>(Param)) Shown = Value->StoredValue();
         if (dynamic_cast<TCheckBoxParam*>(Param)) Shown = TIniFile::BoolText(Param->AsBoolean());
         Out += Param->Indent() + u'=' + Shown + u'\n';
     }
-    return Out;
+    return Out + QStringLiteral("(Apply %1)\n").arg(FUi->btnApply->isEnabled() ? "on" : "off");
 }

@@ -18,7 +18,8 @@ public:
     explicit TSettingsDialog(TIniFile* AIni, QWidget* AParent = nullptr);
     ~TSettingsDialog() override;
 
-    // Every bound key with its control's value, one "key=value" line each.
+    // Every bound key with its control's value, one "key=value" line each,
+    // and whether Apply is on.
     QString Report() const;
 
 private:
