@@ -14,9 +14,16 @@ void TVelkor::ControlChanged() {
     if (FQuiet == 0) emit Changed();
 }
 
+void TVelkor::connectNotify(const QMetaMethod& ASignal) {
+    QObject::connectNotify(ASignal);
+    if (FWatching || ASignal != QMetaMethod::fromSignal(&TVelkor::Changed)) return;
+    FWatching = true;
+    for (TParam* Param : FParamList) Watch(Param);
+}
+
 void TVelkor::Watch(TParam* AParam) {
     TWinControl* Ctrl = AParam->Ctrl();
-    if (!Ctrl) return;
+    if (!FWatching || !Ctrl) return;
     if (dynamic_cast<TRadioGroupParam*>(AParam)) {
         // One change of choice toggles two buttons; only the one checked counts.
         for (QRadioButton* Radio : Ctrl->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly))

@@ -244,8 +244,14 @@ private Q_SLOTS:
     // Emits Changed() unless the set itself is changing the controls.
     void ControlChanged();
 
+protected:
+    /// Starts watching the controls when the first receiver connects to
+    /// Changed(): a program that never asks pays nothing per change.
+    void connectNotify(const QMetaMethod& ASignal) override;
+
 private:
-    // Connects the control's change signal to ControlChanged.
+    // Connects the control's change signal to ControlChanged, once someone
+    // listens to Changed().
     void Watch(TParam* AParam);
     // What a load would show in the control, in stored form, without showing
     // it; nothing for a parameter that is not loaded.
@@ -271,6 +277,7 @@ private:
     TIniFile* FIniFile = nullptr;
     QString FSectionIndent = QStringLiteral("Main");
     int FQuiet = 0;  // while above 0, control changes are the set's own
+    bool FWatching = false;  // the controls' change signals are connected
     bool FFollowFile = false;
     QFileSystemWatcher* FWatcher = nullptr;  // owned as a child, while following
     QTimer* FFollowTimer = nullptr;          // gathers a burst of changes into one look
