@@ -1,10 +1,9 @@
 #include <velkor/uVelkor.h>
 
-#include <QVariant>
-
 #include <QScopeGuard>
-#include <functional>
+#include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <typeinfo>
 #include <vector>
