@@ -70,6 +70,17 @@ TEST_F(VelkorTest, ItemsMatchesKeysAsTheKeyComparisonSays) {
     EXPECT_EQ(Velkor["Missing"], nullptr);
 }
 
+TEST_F(VelkorTest, ItemsFindsEveryKeyOfALargeSetByCopiesOfItsText) {
+    // Enough keys that look-ups probe past collisions and wrap round the table;
+    // each looked up through a text of its own, in another case.
+    std::vector<TBaseParam<TWinControl>*> Params;
+    for (int I = 0; I < 3000; ++I) Params.push_back(Velkor.Binding(&Edit, QStringLiteral("Key%1").arg(I)));
+    for (int I = 0; I < 3000; ++I) {
+        ASSERT_EQ(Velkor[QStringLiteral("kEY%1").arg(I)], Params[I]) << I;
+        ASSERT_EQ(Velkor[QStringLiteral("Key%1x").arg(I)], nullptr) << I;
+    }
+}
+
 TEST_F(VelkorTest, ItemsFollowsRebindingAndListChanges) {
     TBaseParam<TWinControl>* A = Velkor.Binding(&Edit, "x");
     TBaseParam<TWinControl>* B = Velkor.Binding(&Edit2, "y");

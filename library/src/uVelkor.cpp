@@ -1,5 +1,7 @@
 #include <velkor/uVelkor.h>
 
+#include "KeyIndex.h"
+
 #include <QScopeGuard>
 #include <QVariant>
 #include <cstdint>
@@ -11,14 +13,9 @@
 using velkor::IntToStr;
 using velkor::StrToIntDef;
 
-TBaseParam<TWinControl>::~TBaseParam() { QObject::disconnect(FCtrlDestroyed); }
+TBaseParam<TWinControl>::~TBaseParam() = default;
 
 void TBaseParam<TWinControl>::Binding(TWinControl* ACtrl, const QString& AIndent) {
-    if (ACtrl != FCtrl) {
-        QObject::disconnect(FCtrlDestroyed);
-        FCtrlDestroyed = ACtrl ? QObject::connect(ACtrl, &QObject::destroyed, [this] { FCtrl = nullptr; })
-                               : QMetaObject::Connection();
-    }
     FCtrl = ACtrl;
     FIndent = AIndent;
     FMerge.Known = false;
@@ -60,23 +57,16 @@ std::unique_ptr<TParam> TBaseParamList::NewParam(TWinControl* ACtrl) {
     return velkor::NewValueParam(ACtrl);
 }
 
+TBaseParamList::TBaseParamList() : FIndex(std::make_unique<velkor::TKeyIndex>()) {}
+
+TBaseParamList::~TBaseParamList() = default;
+
 TParam* TBaseParamList::Binding(TWinControl* ACtrl, const QString& AIndent) {
     std::unique_ptr<TParam> Param = NewParam(ACtrl);
     if (!Param) return nullptr;
     Param->Binding(ACtrl, AIndent);
     Add(Param.get());
     return Param.release();
-}
-
-bool velkor::operator==(const TParamKey& A, const TParamKey& B) { return SameText(A.Text, B.Text); }
-
-size_t velkor::qHash(const TParamKey& AKey, size_t ASeed) {
-    std::uint64_t H = 0xcbf29ce484222325ull ^ ASeed;
-    for (const QChar C : AKey.Text) {
-        const char16_t U = C.unicode();
-        H = (H ^ (U >= u'a' && U <= u'z' ? U - 32 : U)) * 0x100000001b3ull;
-    }
-    return static_cast<size_t>(H);
 }
 
 void TBaseParamList::Notify(TParam* Item, velkor::TCollectionNotification Action) {
@@ -88,15 +78,10 @@ void TBaseParamList::Notify(TParam* Item, velkor::TCollectionNotification Action
 
 TParam* TBaseParamList::Find(const QString& AIndent) const {
     if (!*FIndexValid) {
-        FIndex.clear();
-        FIndex.reserve(Count());
-        for (TParam* Param : *this) {
-            TParam*& Slot = FIndex[velkor::TParamKey{Param->Indent()}];
-            if (!Slot) Slot = Param;  // the first bound under a key wins
-        }
+        FIndex->Build(*this);
         *FIndexValid = true;
     }
-    return FIndex.value(velkor::TParamKey{AIndent}, nullptr);
+    return FIndex->Find(AIndent);
 }
 
 TVelkor::TVelkor() = default;

@@ -4,8 +4,8 @@
 /// @file
 /// settings file: TVelkor creates a bound parameter per control, finds it by key,
 /// loads the stored values into the controls and saves the controls' values.
-#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -57,7 +57,7 @@ public:
     }
 
     /// The bound control; nullptr when none is bound or it has been destroyed.
-    TWinControl* Ctrl() const { return FCtrl; }
+    TWinControl* Ctrl() const { return FCtrl.data(); }
     const QString& Indent() const { return FIndent; }
     TDefaultType DefaultType() const { return FDefaultType; }
     int DefaultInteger() const { return FDefaultInteger; }
@@ -65,9 +65,9 @@ public:
     bool DefaultBoolean() const { return FDefaultBoolean; }
 
 protected:
-    /// Not owned: the form owns its controls. Cleared when the control is
-    /// destroyed first, so that the parameter is then bound to nothing.
-    TWinControl* FCtrl = nullptr;
+    /// Not owned: the form owns its controls. Guarded: null once the control
+    /// is destroyed, so that the parameter is then bound to nothing.
+    QPointer<TWinControl> FCtrl;
     QString FIndent;
 
 private:
@@ -89,8 +89,6 @@ private:
     /// The key index of the list that took this parameter last, marked stale
     /// when the key changes. Weak: the list may go first.
     std::weak_ptr<bool> FListIndexValid;
-    /// Clears FCtrl when the control is destroyed.
-    QMetaObject::Connection FCtrlDestroyed;
 };
 
 /// The common view of every bound parameter, under a shorter name.
@@ -107,7 +105,7 @@ public:
         TParam::Binding(velkor::AsKind<T>(ACtrl), AIndent);
     }
 
-    T* Ctrl() const { return static_cast<T*>(FCtrl); }
+    T* Ctrl() const { return static_cast<T*>(FCtrl.data()); }
 };
 
 class VELKOR_API TEditParam : public TBaseParam<TEdit> {
@@ -129,17 +127,15 @@ public:
 };
 
 namespace velkor {
-/// A key as the key comparison sees it: ASCII letters match in either case.
-struct TParamKey {
-    QString Text;
-};
-bool operator==(const TParamKey& A, const TParamKey& B);
-size_t qHash(const TParamKey& AKey, size_t ASeed = 0);
-}  // namespace velkor
+class TKeyIndex;
+}
 
 /// Owns every parameter it holds.
 class VELKOR_API TBaseParamList : public TClassSimpleList<TParam> {
 public:
+    TBaseParamList();
+    ~TBaseParamList() override;
+
     /// Creates, binds and appends a parameter for the control's kind; nullptr (and
     /// nothing added) for a null control or a kind without a parameter.
     TParam* Binding(TWinControl* ACtrl, const QString& AIndent);
@@ -155,10 +151,9 @@ protected:
     void Notify(TParam* Item, velkor::TCollectionNotification Action) override;
 
 private:
-    /// Key folded as the key comparison folds it -> first parameter with that key.
-    /// Rebuilt on demand after the list or a key in it changed; the list's
-    /// parameters share the validity flag.
-    mutable QHash<velkor::TParamKey, TParam*> FIndex;
+    /// Key -> first parameter with that key. Rebuilt on demand after the list
+    /// or a key in it changed; the list's parameters share the validity flag.
+    std::unique_ptr<velkor::TKeyIndex> FIndex;
     std::shared_ptr<bool> FIndexValid = std::make_shared<bool>(false);
 };
 

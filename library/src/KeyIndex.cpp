@@ -1,0 +1,54 @@
+#include "KeyIndex.h"
+
+namespace {
+
+// FNV-1a over the key with ASCII letters folded to upper case, as the key
+// comparison folds them; never 0, which marks an empty slot.
+std::uint32_t KeyHash(QStringView AKey) {
+    std::uint64_t H = 0xcbf29ce484222325ull;
+    for (const QChar C : AKey) {
+        const char16_t U = C.unicode();
+        H = (H ^ (U >= u'a' && U <= u'z' ? U - 32 : U)) * 0x100000001b3ull;
+    }
+    const auto Hash = static_cast<std::uint32_t>(H ^ (H >> 32));
+    return Hash ? Hash : 1;
+}
+
+bool SameKey(const QChar* AKey, qsizetype ASize, QStringView AOther) {
+    if (ASize != AOther.size()) return false;
+    // A key looked up by the very text it was bound with shares that text.
+    if (AKey == AOther.data()) return true;
+    return velkor::SameText(QString::fromRawData(AKey, ASize), QString::fromRawData(AOther.data(), AOther.size()));
+}
+
+}  // namespace
+
+namespace velkor {
+
+void TKeyIndex::Build(const TBaseParamList& AList) {
+    std::size_t Size = 2;
+    while (Size < static_cast<std::size_t>(AList.Count()) * 4 / 3 + 1) Size *= 2;
+    FHashes.assign(Size, 0);
+    FSlots.assign(Size, TSlot());
+    for (TParam* Param : AList) {
+        const QString& Key = Param->Indent();
+        const std::size_t I = Probe(Key);
+        if (FHashes[I]) continue;  // bound under this key before
+        FHashes[I] = KeyHash(Key);
+        FSlots[I] = {Key.constData(), Key.size(), Param};
+    }
+}
+
+TParam* TKeyIndex::Find(const QString& AKey) const { return FSlots.empty() ? nullptr : FSlots[Probe(AKey)].Param; }
+
+std::size_t TKeyIndex::Probe(QStringView AKey) const {
+    // Only the hashes are read until one matches. The table is never full, so
+    // an empty slot ends every probe.
+    const std::uint32_t Hash = KeyHash(AKey);
+    const std::size_t Mask = FSlots.size() - 1;
+    std::size_t I = Hash & Mask;
+    while (FHashes[I] && !(FHashes[I] == Hash && SameKey(FSlots[I].Key, FSlots[I].Size, AKey))) I = (I + 1) & Mask;
+    return I;
+}
+
+}  // namespace velkor
