@@ -149,24 +149,29 @@ std::optional<QString> TVelkor::Would(TParam* AParam, const std::optional<QStrin
     return std::nullopt;  // a class derived from an edit's or check box's: skipped
 }
 
-std::optional<QString> TVelkor::Show(TParam* AParam, const std::optional<QString>& AStored) {
+bool TVelkor::Show(TParam* AParam, const std::optional<QString>& AStored, TIniMerge* AMerge) {
+    std::optional<QString> Text;
     if (TEditParam* Edit = ExactEdit(AParam)) {
-        const std::optional<QString> Text = Would(Edit, AStored);
+        if (Edit->Ctrl() && Edit->DefaultType() == dtString) {
+            // The common case, without a copy of the text: what was read, as it is.
+            const QString& Shown = AStored ? *AStored : Edit->DefaultString();
+            Edit->Ctrl()->setText(Shown);
+            if (AMerge) TIniFile::SetMerge(*AMerge, Shown, AStored);
+            return true;
+        }
+        Text = Would(Edit, AStored);
         if (Text) Edit->Ctrl()->setText(*Text);
-        return Text;
-    }
-    if (TCheckBoxParam* Box = ExactCheckBox(AParam)) {
-        const std::optional<QString> Text = Would(Box, AStored);
+    } else if (TCheckBoxParam* Box = ExactCheckBox(AParam)) {
+        Text = Would(Box, AStored);
         if (Text) Box->Ctrl()->setChecked(*Text == TIniFile::BoolText(true));
-        return Text;
-    }
-    if (auto* Value = dynamic_cast<TValueParam*>(AParam)) {
-        if (!Value->Ctrl()) return std::nullopt;
+    } else if (auto* Value = dynamic_cast<TValueParam*>(AParam)) {
+        if (!Value->Ctrl()) return false;
         // Stored text that does not convert leaves the control at its default.
         if (!AStored || !Value->SetStoredValue(*AStored)) Value->SetStoredValue(Value->DefaultStored());
-        return Value->StoredValue();
+        Text = Value->StoredValue();
     }
-    return std::nullopt;
+    if (Text && AMerge) TIniFile::SetMerge(*AMerge, *Text, AStored);
+    return Text.has_value();
 }
 
 std::optional<QString> TVelkor::Shown(TParam* AParam) {
@@ -195,7 +200,7 @@ void TVelkor::LoadParams() {
         TParam* Param = FParamList[I];
         if (!Param->Ctrl()) continue;  // bound to no control, or it is gone
         const std::optional<QString> Stored = FIniFile->ReadValue(FSectionIndent, Param->Indent());
-        if (const std::optional<QString> Text = Show(Param, Stored)) TIniFile::SetMerge(Param->FMerge, *Text, Stored);
+        Show(Param, Stored, &Param->FMerge);
     }
 }
 

@@ -139,7 +139,7 @@ void TVelkor::Follow() {
             // A control its user changed keeps the user's value.
             const std::optional<QString> Text = Shown(Param);
             if (!Text || !Param->FMerge.Known || TIniFile::ValueHash(*Text) != Param->FMerge.Shown) continue;
-            if (const std::optional<QString> New = Show(Param, Stored)) TIniFile::SetMerge(Param->FMerge, *New, Stored);
+            Show(Param, Stored, &Param->FMerge);
         }
     }
     FSeen = Now;

@@ -262,9 +262,9 @@ private:
     /// another one now.
     void ForgetSynced();
     // Shows what is stored (or the default) in the parameter's control, as a
-    // load does; gives the text shown in stored form, or nothing for a
-    // parameter that is not loaded.
-    static std::optional<QString> Show(TParam* AParam, const std::optional<QString>& AStored);
+    // load does, and records it in AMerge where given; false for a parameter
+    // that is not loaded.
+    static bool Show(TParam* AParam, const std::optional<QString>& AStored, TIniMerge* AMerge = nullptr);
     // The control's value in stored form, or nothing for a parameter that is
     // not saved.
     static std::optional<QString> Shown(TParam* AParam);
