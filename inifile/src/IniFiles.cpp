@@ -12,21 +12,6 @@ using namespace velkor::ini;
 
 namespace {
 
-// The texts of a large batch are scattered over the heap and cold by the time
-// they are written: fetching those of a later write while the current one is
-// worked on hides most of the wait for memory.
-void PrefetchTexts(const TIniWrite& AWrite) {
-    __builtin_prefetch(AWrite.Ident.constData());
-    __builtin_prefetch(AWrite.Value.constData());
-    __builtin_prefetch(AWrite.Value.constData() + 32);
-    __builtin_prefetch(AWrite.Value.constData() + 64);
-    if (AWrite.Merge) __builtin_prefetch(AWrite.Merge, 1);
-}
-
-// The same for a merge record about to be written: they lie in the writers'
-// objects, all over the heap.
-void PrefetchForWrite(const void* AWhere) { __builtin_prefetch(AWhere, 1); }
-
 // A write whose writer still shows what it last read or wrote for the key. If
 // the file held the same then, the write can change nothing either way.
 bool Untouched(const TIniMerge* AMerge, size_t AHash) { return AMerge && AMerge->Known && AMerge->Shown == AHash; }
@@ -200,10 +185,7 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     // The merge records are brought up to date once the file is written;
     // until then the new states wait here. Skipped writes keep their records.
     std::vector<std::pair<TIniMerge*, size_t>> Merged;
-    constexpr std::size_t csAhead = 8;
-    for (std::size_t I = 0; I < AWrites.size(); ++I) {
-        if (I + csAhead < AWrites.size()) PrefetchTexts(AWrites[I + csAhead]);
-        const TIniWrite& W = AWrites[I];
+    for (const TIniWrite& W : AWrites) {
         QString Why = TIniDocument::Refusal(W.Section, W.Ident, W.Value);
         if (Why.isEmpty()) Why = C.Doc.EncodingRefusal(W.Section, W.Ident, W.Value);
         if (!Why.isEmpty()) Fail(Why, ieRefused);  // nothing has reached the disk
@@ -231,10 +213,7 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     C.Identity = Identity;
     C.Loaded = true;
     FStatus = C.Doc.HasStrayByte() ? isFormatError : isNoError;
-    for (std::size_t I = 0; I < Merged.size(); ++I) {
-        if (I + csAhead < Merged.size()) PrefetchForWrite(Merged[I + csAhead].first);
-        *Merged[I].first = TIniMerge{true, false, Merged[I].second, Merged[I].second};
-    }
+    for (const auto& [Merge, Hash] : Merged) *Merge = TIniMerge{true, false, Hash, Hash};
 }
 
 void TIniFile::BeginReads() {
