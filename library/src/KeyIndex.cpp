@@ -14,11 +14,11 @@ std::uint32_t KeyHash(QStringView AKey) {
     return Hash ? Hash : 1;
 }
 
-bool SameKey(const QChar* AKey, qsizetype ASize, QStringView AOther) {
-    if (ASize != AOther.size()) return false;
+bool SameKey(const QString& AKey, QStringView AOther) {
+    if (AKey.size() != AOther.size()) return false;
     // A key looked up by the very text it was bound with shares that text.
-    if (AKey == AOther.data()) return true;
-    return velkor::SameText(QString::fromRawData(AKey, ASize), QString::fromRawData(AOther.data(), AOther.size()));
+    if (AKey.constData() == AOther.data()) return true;
+    return velkor::SameText(AKey, QString::fromRawData(AOther.data(), AOther.size()));
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ void TKeyIndex::Build(const TBaseParamList& AList) {
         const std::size_t I = Probe(Key);
         if (FHashes[I]) continue;  // bound under this key before
         FHashes[I] = KeyHash(Key);
-        FSlots[I] = {Key.constData(), Key.size(), Param};
+        FSlots[I] = {Key, Param};
     }
 }
 
@@ -47,7 +47,7 @@ std::size_t TKeyIndex::Probe(QStringView AKey) const {
     const std::uint32_t Hash = KeyHash(AKey);
     const std::size_t Mask = FSlots.size() - 1;
     std::size_t I = Hash & Mask;
-    while (FHashes[I] && !(FHashes[I] == Hash && SameKey(FSlots[I].Key, FSlots[I].Size, AKey))) I = (I + 1) & Mask;
+    while (FHashes[I] && !(FHashes[I] == Hash && SameKey(FSlots[I].Key, AKey))) I = (I + 1) & Mask;
     return I;
 }
 

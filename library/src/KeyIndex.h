@@ -10,9 +10,7 @@ namespace velkor {
 
 // Open addressing in a table of a power of two slots, at most three quarters
 // full. The keys' hashes lie in a table of their own, small enough to stay in
-// the cache, so that a look-up mostly reads one slot and the key. The keys are
-// the parameters' own texts: the index is rebuilt before any of them is read
-// after one changed or went.
+// the cache, so that a look-up mostly reads one slot and the key.
 class TKeyIndex {
 public:
     // Indexes the list's keys; the first parameter bound under a key wins.
@@ -22,8 +20,7 @@ public:
 
 private:
     struct TSlot {
-        const QChar* Key = nullptr;
-        qsizetype Size = 0;
+        QString Key;  // shares the parameter's text, and keeps it while indexed
         TParam* Param = nullptr;
     };
     // The slot holding a key matching AKey, or the empty slot where it would go.

@@ -1,9 +1,10 @@
 #pragma once
 /// @file
-/// Binds form controls (edit boxes, check boxes) to keys of one section of an INI
-/// @file
-/// settings file: TVelkor creates a bound parameter per control, finds it by key,
-/// loads the stored values into the controls and saves the controls' values.
+/// Binds form controls to keys of one section of an INI settings file: TVelkor
+/// creates a bound parameter per control, finds it by key, loads the stored
+/// values into the controls, saves the controls' values, and tells a dialog
+/// its state. The parameter kinds beyond edits and check boxes are in
+/// uParamKinds.h.
 #include <QObject>
 #include <QPointer>
 #include <QString>
