@@ -1,5 +1,7 @@
 #include <QFileInfo>
 #include <QPushButton>
+#include <functional>
+#include <sys/stat.h>
 
 #include "TestSupport.h"
 #include <velkor/uVelkor.h>
@@ -241,6 +243,34 @@ TEST_F(VelkorTest, FailedSaveWritesNothingAndTheSetStaysUsable) {
     Edit2.setText("fine");
     Velkor.SaveParams();
     EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nA=new\nB=fine\n");
+}
+
+TEST_F(VelkorTest, AFailedSaveLeavesTheMergeRecordsAsTheyWere) {
+    // Were a failed save taken as done, the user's change would later look like
+    // a value the set had put there, and lose to another program's change.
+    QLineEdit Bad;
+    const QByteArray Path = QFile::encodeName(IniPath());
+    struct Case {
+        const char* What;
+        std::function<void()> Break, Mend;
+    };
+    const Case Cases[] = {
+        {"a value refused part-way", [&] { Bad.setText("two\nlines"); }, [&] { Bad.setText("fine"); }},
+        {"a read-only file", [&] { ::chmod(Path.constData(), 0444); }, [&] { ::chmod(Path.constData(), 0644); }},
+    };
+    Velkor.Binding(&Edit, "Port")->SetDefaultString("");  // before the refused one in the batch
+    Velkor.Binding(&Bad, "Bad")->SetDefaultString("");
+    for (const Case& C : Cases) {
+        WriteBytes(IniPath(), "[Main]\nPort=1\nBad=fine\n");
+        Velkor.LoadParams();
+        Edit.setText("2");  // the user's change
+        C.Break();
+        EXPECT_THROW(Velkor.SaveParams(), EIniFileException) << C.What;
+        C.Mend();
+        WriteBytes(IniPath(), "[Main]\nPort=3\nBad=fine\n");  // another program, meanwhile
+        Velkor.SaveParams();
+        EXPECT_EQ(Ini.ReadString("Main", "Port", ""), "2") << C.What;
+    }
 }
 
 TEST_F(VelkorTest, AControlDestroyedFirstLeavesItsParameterBoundToNothing) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <cstdint>
 #include <cstring>
 
@@ -182,9 +183,14 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     // a refusal part-way leaves it to be read again. Each write is checked and
     // applied in one go, so that its text is fetched from memory once.
     C.Loaded = false;
-    // The merge records are brought up to date once the file is written;
-    // until then the new states wait here. Skipped writes keep their records.
-    std::vector<std::pair<TIniMerge*, size_t>> Merged;
+    // Each merge record is brought up to date while the check above has it at
+    // hand, rather than in a second pass over records all over the writers'
+    // objects; until the file is written, the old states wait here, and any
+    // failure puts them back. Skipped writes keep their records.
+    std::vector<std::pair<TIniMerge*, TIniMerge>> Previous;
+    auto Restore = qScopeGuard([&Previous] {
+        for (const auto& [Merge, Old] : Previous) *Merge = Old;
+    });
     for (const TIniWrite& W : AWrites) {
         QString Why = TIniDocument::Refusal(W.Section, W.Ident, W.Value);
         if (Why.isEmpty()) Why = C.Doc.EncodingRefusal(W.Section, W.Ident, W.Value);
@@ -197,7 +203,10 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
             if (!Same) continue;  // another program changed the key: its value stays
         }
         C.Doc.Write(W.Section, W.Ident, W.Value);
-        if (W.Merge) Merged.emplace_back(W.Merge, Hash);
+        if (W.Merge) {
+            Previous.emplace_back(W.Merge, *W.Merge);
+            *W.Merge = TIniMerge{true, false, Hash, Hash};
+        }
     }
 
     QByteArray Bytes = C.Doc.Serialize();
@@ -213,7 +222,7 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     C.Identity = Identity;
     C.Loaded = true;
     FStatus = C.Doc.HasStrayByte() ? isFormatError : isNoError;
-    for (const auto& [Merge, Hash] : Merged) *Merge = TIniMerge{true, false, Hash, Hash};
+    Restore.dismiss();
 }
 
 void TIniFile::BeginReads() {
