@@ -156,11 +156,7 @@ TEST_F(DemoFormTest, TypedTextIsStoredAsTypedAndLoadedAsANumber) {
     EXPECT_EQ(GetParam(), "Edit:0   CheckBox:False");
     Restart();
     EXPECT_EQ(Edit()->text(), "0");
-    Form.reset();
-    EXPECT_EQ(Stored(), "[Main]\nEditVelkor=0\nCheckBoxParam=0\n");
-
-    Start();
-    Type("abc");
+    // Left as loaded, the edit does not put its reading over the stored text.
     Form.reset();
     EXPECT_EQ(Stored(), "[Main]\nEditVelkor=abc\nCheckBoxParam=0\n");
     Start();

@@ -3,6 +3,8 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include <QSignalSpy>
+
 #include "TestSupport.h"
 #include <velkor/uVelkor.h>
 
@@ -316,20 +318,28 @@ TEST_F(VelkorTest, ASaveKeepsAnotherProgramsChangeToAKeyItsControlDidNotChange) 
     OtherNew.setText("theirs");  // a key that was absent
     Other.SaveParams();
     Host.setText("b");  // changed by this instance's user
+    QSignalSpy FileChanged(&Velkor, &TVelkor::FileChanged);
     Velkor.SaveParams();
     EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nPort=1234\nHost=b\nTls=1\nNew=theirs\n");
+    // Afterwards the dialog shows what the file holds, and says which keys it
+    // took from the other instance.
+    EXPECT_EQ(Port.text(), "1234");
+    EXPECT_TRUE(Box.isChecked());
+    EXPECT_EQ(New.text(), "theirs");
+    ASSERT_EQ(FileChanged.count(), 1);
+    EXPECT_EQ(FileChanged[0][0].toStringList(), (QStringList{"Port", "Tls", "New"}));
+    EXPECT_FALSE(Velkor.HasChanged());
 
     // Where both users changed a key, the later save wins, as before.
+    OtherPort.setText("5");
+    Other.SaveParams();
     Port.setText("99");
     Velkor.SaveParams();
     EXPECT_EQ(Ini.ReadString("Main", "Port", ""), "99");
-    // The controls left alone still do not take the other values back.
-    EXPECT_EQ(Port.text(), "99");
-    EXPECT_EQ(Ini.ReadString("Main", "Tls", ""), "1");
 
     // A set pointed at another file writes every value there.
     TIniFile Copy(Path("copy.ini"));
     Velkor.SetIniFile(&Copy);
     Velkor.SaveParams();
-    EXPECT_EQ(ReadBytes(Path("copy.ini")), "[Main]\nPort=99\nHost=b\nTls=0\nNew=mine\n");
+    EXPECT_EQ(ReadBytes(Path("copy.ini")), "[Main]\nPort=99\nHost=b\nTls=1\nNew=theirs\n");
 }

@@ -135,6 +135,10 @@ void TIniFile::SetMerge(TIniMerge& AMerge, const QString& AShown, const std::opt
     AMerge.Stored = !AStored ? 0 : Shared ? AMerge.Shown : ValueHash(*AStored);
 }
 
+QString TIniFile::Refusal(const QString& Section, const QString& Ident, const QString& Value) {
+    return TIniDocument::Refusal(Section, Ident, Value);
+}
+
 QString TIniFile::BoolText(bool AValue) { return AValue ? QStringLiteral("1") : QStringLiteral("0"); }
 
 bool TIniFile::TextToBool(const QString& AText, bool ADefault) {
@@ -192,16 +196,25 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
         for (const auto& [Merge, Old] : Previous) *Merge = Old;
     });
     for (const TIniWrite& W : AWrites) {
-        QString Why = TIniDocument::Refusal(W.Section, W.Ident, W.Value);
-        if (Why.isEmpty()) Why = C.Doc.EncodingRefusal(W.Section, W.Ident, W.Value);
-        if (!Why.isEmpty()) Fail(Why, ieRefused);  // nothing has reached the disk
         const size_t Hash = W.Merge ? ValueHash(W.Value) : 0;
         if (Untouched(W.Merge, Hash)) {
-            if (!W.Merge->Absent && W.Merge->Stored == Hash) continue;  // the file held this very value
-            const std::optional<QString> Now = C.Doc.Find(W.Section, W.Ident);
-            const bool Same = W.Merge->Absent ? !Now : Now && ValueHash(*Now) == W.Merge->Stored;
-            if (!Same) continue;  // another program changed the key: its value stays
+            // Nobody changed the value: what the file holds stays, whatever
+            // it is, and only a missing key is written. A write not made is
+            // not checked either.
+            if (const std::optional<QString> Now = C.Doc.Find(W.Section, W.Ident)) {
+                if (W.Merge->Absent || ValueHash(*Now) != W.Merge->Stored) {
+                    Previous.emplace_back(W.Merge, *W.Merge);
+                    W.Merge->Kept = true;  // another program's value: the writer should show it
+                }
+                continue;
+            }
         }
+        QString Why = TIniDocument::Refusal(W.Section, W.Ident, W.Value);
+        if (Why.isEmpty()) Why = C.Doc.EncodingRefusal(W.Section, W.Ident, W.Value);
+        // A missing key that nobody changed reads as the value it would get:
+        // not writing it loses nothing, and must not block the other writes.
+        if (!Why.isEmpty() && Untouched(W.Merge, Hash)) continue;
+        if (!Why.isEmpty()) Fail(Why, ieRefused);  // nothing has reached the disk
         C.Doc.Write(W.Section, W.Ident, W.Value);
         if (W.Merge) {
             Previous.emplace_back(W.Merge, *W.Merge);

@@ -1,10 +1,11 @@
 #include <velkor/uVelkor.h>
 
+#include "ControlLimits.h"
 #include "KeyIndex.h"
 
+#include <QHash>
 #include <QScopeGuard>
 #include <QVariant>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <typeinfo>
@@ -21,6 +22,36 @@ void TBaseParam<TWinControl>::Binding(TWinControl* ACtrl, const QString& AIndent
     FMerge.Known = false;
     if (const std::shared_ptr<bool> Valid = FListIndexValid.lock()) *Valid = false;
 }
+
+QString TBaseParam<TWinControl>::DefaultStored() const {
+    switch (FDefaultType) {
+        case dtInteger:
+            return IntToStr(FDefaultInteger);
+        case dtBoolean:
+            return TIniFile::BoolText(FDefaultBoolean);
+        default:
+            return FDefaultString;
+    }
+}
+
+void TBaseParam<TWinControl>::Watch(QObject* AReceiver, const QMetaMethod& ASlot) const {
+    // Every kind's value is its user property, and so is its change signal.
+    TWinControl* Control = Ctrl();
+    if (!Control) return;
+    const QMetaProperty User = Control->metaObject()->userProperty();
+    if (User.hasNotifySignal()) QObject::connect(Control, User.notifySignal(), AReceiver, ASlot);
+}
+
+namespace {
+
+// Only parameters of exactly the edit's and check box's classes are loaded and
+// saved: a class derived from them is passed by, unless it says otherwise.
+template <class TKind>
+bool Exactly(const TKind* AParam) {
+    return typeid(*AParam) == typeid(TKind);
+}
+
+}  // namespace
 
 int TEditParam::AsInteger() { return StrToIntDef(AsString(), 0); }
 
@@ -40,6 +71,35 @@ void TEditParam::Binding(TWinControl* ACtrl, const QString& AIndent) {
     TBaseParam<TEdit>::Binding(ACtrl, AIndent);
 }
 
+std::optional<QString> TEditParam::Stored() const {
+    if (!Ctrl() || !Exactly(this)) return std::nullopt;
+    return Ctrl()->text();
+}
+
+bool TEditParam::ShowStored(const std::optional<QString>& AText) {
+    if (!Ctrl() || !Exactly(this) || DefaultType() == dtBoolean) return false;  // an edit has no Boolean form
+    if (DefaultType() == dtString)
+        Ctrl()->setText(AText ? *AText : DefaultString());  // what was read, as it is: no copy
+    else
+        Ctrl()->setText(IntToStr(AText ? StrToIntDef(*AText, DefaultInteger()) : DefaultInteger()));
+    return true;
+}
+
+std::optional<QString> TEditParam::WouldShow(const std::optional<QString>& AText) const {
+    if (!Ctrl() || !Exactly(this) || DefaultType() == dtBoolean) return std::nullopt;
+    const QString Text = DefaultType() == dtString
+                             ? AText.value_or(DefaultString())
+                             : IntToStr(AText ? StrToIntDef(*AText, DefaultInteger()) : DefaultInteger());
+    return velkor::LineEditWouldHold(Ctrl(), Text);
+}
+
+void TEditParam::SetDefaultStored(const QString& AText) {
+    if (Ctrl() && Ctrl()->property("iniType").toString() == QLatin1String("integer"))
+        SetDefaultInteger(StrToIntDef(AText, 0));
+    else
+        SetDefaultString(AText);
+}
+
 bool TCheckBoxParam::AsBoolean() { return Ctrl() && Ctrl()->isChecked(); }
 
 void TCheckBoxParam::SetBoolean(bool val) {
@@ -50,6 +110,27 @@ void TCheckBoxParam::SetBoolean(bool val) {
 void TCheckBoxParam::Binding(TWinControl* ACtrl, const QString& AIndent) {
     TBaseParam<TCheckBox>::Binding(ACtrl, AIndent);
 }
+
+std::optional<QString> TCheckBoxParam::Stored() const {
+    if (!Ctrl() || !Exactly(this)) return std::nullopt;
+    return TIniFile::BoolText(Ctrl()->isChecked());
+}
+
+bool TCheckBoxParam::ShowStored(const std::optional<QString>& AText) {
+    const std::optional<QString> Text = WouldShow(AText);
+    if (!Text) return false;
+    Ctrl()->setChecked(*Text == TIniFile::BoolText(true));
+    return true;
+}
+
+std::optional<QString> TCheckBoxParam::WouldShow(const std::optional<QString>& AText) const {
+    if (!Ctrl() || !Exactly(this)) return std::nullopt;
+    return TIniFile::BoolText(AText ? TIniFile::TextToBool(*AText, DefaultBoolean()) : DefaultBoolean());
+}
+
+QString TCheckBoxParam::DefaultStored() const { return TIniFile::BoolText(DefaultBoolean()); }
+
+void TCheckBoxParam::SetDefaultStored(const QString& AText) { SetDefaultBoolean(TIniFile::TextToBool(AText, false)); }
 
 std::unique_ptr<TParam> TBaseParamList::NewParam(TWinControl* ACtrl) {
     if (velkor::IsKind<TEdit>(ACtrl)) return std::make_unique<TEditParam>();
@@ -96,20 +177,6 @@ TParam* TVelkor::Binding(TWinControl* ACtrl, const QString& AIndent) {
 
 TParam* TVelkor::Get(const QString& AIndent) const { return FParamList.Find(AIndent); }
 
-namespace {
-
-// Only parameters of exactly these classes are loaded and saved; classes derived
-// from them are skipped on purpose.
-TEditParam* ExactEdit(TParam* AParam) {
-    return typeid(*AParam) == typeid(TEditParam) ? static_cast<TEditParam*>(AParam) : nullptr;
-}
-
-TCheckBoxParam* ExactCheckBox(TParam* AParam) {
-    return typeid(*AParam) == typeid(TCheckBoxParam) ? static_cast<TCheckBoxParam*>(AParam) : nullptr;
-}
-
-}  // namespace
-
 void TVelkor::SetIniFile(TIniFile* val) {
     FIniFile = val;
     ForgetSynced();
@@ -128,61 +195,16 @@ void TVelkor::ForgetSynced() {
     for (TParam* Param : FParamList) Param->FMerge.Known = false;
 }
 
-std::optional<QString> TVelkor::Would(TParam* AParam, const std::optional<QString>& AStored) {
-    if (TEditParam* Edit = ExactEdit(AParam)) {
-        if (!Edit->Ctrl() || Edit->DefaultType() == dtBoolean) return std::nullopt;  // an edit has no Boolean form
-        if (Edit->DefaultType() == dtString) return AStored.value_or(Edit->DefaultString());
-        return IntToStr(AStored ? StrToIntDef(*AStored, Edit->DefaultInteger()) : Edit->DefaultInteger());
-    }
-    if (TCheckBoxParam* Box = ExactCheckBox(AParam)) {
-        if (!Box->Ctrl()) return std::nullopt;
-        return TIniFile::BoolText(AStored ? TIniFile::TextToBool(*AStored, Box->DefaultBoolean()) : Box->DefaultBoolean());
-    }
-    if (auto* Value = dynamic_cast<TValueParam*>(AParam)) {
-        if (!Value->Ctrl()) return std::nullopt;
-        // Stored text that does not convert leaves the control at its default.
-        if (AStored)
-            if (std::optional<QString> Text = Value->Converted(*AStored)) return Text;
-        if (std::optional<QString> Text = Value->Converted(Value->DefaultStored())) return Text;
-        return Value->StoredValue();
-    }
-    return std::nullopt;  // a class derived from an edit's or check box's: skipped
+void TVelkor::Show(TParam* AParam, const std::optional<QString>& AStored) {
+    if (!AParam->ShowStored(AStored)) return;
+    // What the control holds now, which its limits (a maximum length, a
+    // range) may have made less than the file holds.
+    if (const std::optional<QString> Shows = AParam->Stored()) TIniFile::SetMerge(AParam->FMerge, *Shows, AStored);
 }
 
-bool TVelkor::Show(TParam* AParam, const std::optional<QString>& AStored, TIniMerge* AMerge) {
-    std::optional<QString> Text;
-    if (TEditParam* Edit = ExactEdit(AParam)) {
-        if (Edit->Ctrl() && Edit->DefaultType() == dtString) {
-            // The common case, without a copy of the text: what was read, as it is.
-            const QString& Shown = AStored ? *AStored : Edit->DefaultString();
-            Edit->Ctrl()->setText(Shown);
-            if (AMerge) TIniFile::SetMerge(*AMerge, Shown, AStored);
-            return true;
-        }
-        Text = Would(Edit, AStored);
-        if (Text) Edit->Ctrl()->setText(*Text);
-    } else if (TCheckBoxParam* Box = ExactCheckBox(AParam)) {
-        Text = Would(Box, AStored);
-        if (Text) Box->Ctrl()->setChecked(*Text == TIniFile::BoolText(true));
-    } else if (auto* Value = dynamic_cast<TValueParam*>(AParam)) {
-        if (!Value->Ctrl()) return false;
-        // Stored text that does not convert leaves the control at its default.
-        if (!AStored || !Value->SetStoredValue(*AStored)) Value->SetStoredValue(Value->DefaultStored());
-        Text = Value->StoredValue();
-    }
-    if (Text && AMerge) TIniFile::SetMerge(*AMerge, *Text, AStored);
-    return Text.has_value();
-}
-
-std::optional<QString> TVelkor::Shown(TParam* AParam) {
-    if (TEditParam* Edit = ExactEdit(AParam)) {
-        if (Edit->Ctrl()) return Edit->Ctrl()->text();
-    } else if (TCheckBoxParam* Box = ExactCheckBox(AParam)) {
-        if (Box->Ctrl()) return TIniFile::BoolText(Box->Ctrl()->isChecked());
-    } else if (auto* Value = dynamic_cast<TValueParam*>(AParam)) {
-        if (Value->Ctrl()) return Value->StoredValue();
-    }
-    return std::nullopt;
+bool TVelkor::Untouched(const TParam* AParam) {
+    const std::optional<QString> Shows = AParam->Stored();
+    return Shows && AParam->FMerge.Known && TIniFile::ValueHash(*Shows) == AParam->FMerge.Shown;
 }
 
 void TVelkor::LoadParams() {
@@ -199,8 +221,7 @@ void TVelkor::LoadParams() {
     for (int I = 0; I < FParamList.Count(); ++I) {  // by index: a control's slot may bind more
         TParam* Param = FParamList[I];
         if (!Param->Ctrl()) continue;  // bound to no control, or it is gone
-        const std::optional<QString> Stored = FIniFile->ReadValue(FSectionIndent, Param->Indent());
-        Show(Param, Stored, &Param->FMerge);
+        Show(Param, FIniFile->ReadValue(FSectionIndent, Param->Indent()));
     }
 }
 
@@ -210,17 +231,51 @@ void TVelkor::SaveParams() {
     Writes.reserve(static_cast<std::size_t>(FParamList.Count()));
     for (int I = 0; I < FParamList.Count(); ++I) {
         TParam* Param = FParamList[I];
-        std::optional<QString> Text = Shown(Param);
+        std::optional<QString> Text = Param->Stored();
         if (!Text) continue;  // not saved, or its control is gone
+        Param->FMerge.Kept = false;
         // With the parameter's merge record, a control still showing what the
-        // set last loaded or saved leaves another program's change alone.
+        // set last loaded or saved writes its key only where the file lacks it.
         Writes.push_back({FSectionIndent, Param->Indent(), std::move(*Text), &Param->FMerge});
     }
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
     FIniFile->WriteBatch(Writes);
+
+    // Untouched controls whose key another program changed show what the file
+    // kept, as following would show it.
+    QStringList Kept;
+    {
+        ++FQuiet;
+        const auto Loud = qScopeGuard([this] { --FQuiet; });
+        for (int I = 0; I < FParamList.Count(); ++I) {
+            TParam* Param = FParamList[I];
+            if (!Param->FMerge.Kept || !Param->Ctrl()) continue;
+            Param->FMerge.Kept = false;
+            Show(Param, FIniFile->ReadValue(FSectionIndent, Param->Indent()));
+            if (!Kept.contains(Param->Indent())) Kept << Param->Indent();
+        }
+    }
     if (FFollowFile) FSeen = StoredValues();  // our own change is no news
     emit Saved();
+    if (!Kept.isEmpty()) emit FileChanged(Kept);
 }
+
+namespace {
+
+// Keys as the key comparison matches them: ASCII letters in either case.
+QString KeyFolded(const QString& AKey) {
+    QString Folded = AKey;
+    for (QChar& C : Folded)
+        if (C >= u'a' && C <= u'z') C = QChar(C.unicode() - 32);
+    return Folded;
+}
+
+QString ControlName(const TWinControl* ACtrl) {
+    return QStringLiteral("\"%1\" of class %2")
+        .arg(ACtrl->objectName(), QString::fromLatin1(ACtrl->metaObject()->className()));
+}
+
+}  // namespace
 
 int TVelkor::BindForm(TWinControl* AForm) {
     // Every marked control first, so that a mistake in the form binds nothing.
@@ -240,8 +295,23 @@ int TVelkor::BindForm(TWinControl* AForm) {
     };
     if (AForm) Visit(AForm);
 
+    // Keys already taken, by this set's earlier bindings and by the form.
+    QHash<QString, TWinControl*> Taken;
+    for (TParam* Param : FParamList)
+        if (Param->Ctrl()) Taken.insert(KeyFolded(Param->Indent()), Param->Ctrl());
     std::vector<std::unique_ptr<TParam>> Params;
     for (const TMarked& M : Marked) {
+        const QString Folded = KeyFolded(M.Key);
+        if (Taken.value(Folded) == M.Ctrl) continue;  // bound by an earlier call: once is enough
+        if (M.Key.trimmed().isEmpty())
+            throw EBindError(QStringLiteral("Cannot bind control %1: its iniKey is empty").arg(ControlName(M.Ctrl)));
+        if (const QString Why = TIniFile::Refusal(FSectionIndent, M.Key, QString()); !Why.isEmpty())
+            throw EBindError(QStringLiteral("Cannot bind control %1 to the settings key \"%2\": %3")
+                                 .arg(ControlName(M.Ctrl), M.Key, Why));
+        if (const TWinControl* Other = Taken.value(Folded))
+            throw EBindError(QStringLiteral("Cannot bind control %1 to the settings key \"%2\": control %3 has it")
+                                 .arg(ControlName(M.Ctrl), M.Key, ControlName(Other)));
+        Taken.insert(Folded, M.Ctrl);
         std::unique_ptr<TParam> Param = TBaseParamList::NewParam(M.Ctrl);
         if (!Param)
             throw EBindError(QStringLiteral("Cannot bind control \"%1\" of class %2 to a settings key")
@@ -249,22 +319,12 @@ int TVelkor::BindForm(TWinControl* AForm) {
         Param->Binding(M.Ctrl, M.Key);
         // The form is where defaults are set: the control's value now, or iniDefault.
         const QVariant Given = M.Ctrl->property("iniDefault");
-        const std::optional<QString> Default = Given.isValid() ? std::optional(Given.toString()) : Shown(Param.get());
-        if (auto* Edit = dynamic_cast<TEditParam*>(Param.get())) {
-            if (M.Ctrl->property("iniType").toString() == QLatin1String("integer"))
-                Edit->SetDefaultInteger(StrToIntDef(Default.value_or(QString()), 0));
-            else
-                Edit->SetDefaultString(Default.value_or(QString()));
-        } else if (auto* Box = dynamic_cast<TCheckBoxParam*>(Param.get())) {
-            Box->SetDefaultBoolean(TIniFile::TextToBool(Default.value_or(QString()), false));
-        } else if (auto* Value = dynamic_cast<TValueParam*>(Param.get())) {
-            Value->SetDefaultStored(Default.value_or(QString()));
-        }
+        Param->SetDefaultStored(Given.isValid() ? Given.toString() : Param->Stored().value_or(QString()));
         Params.push_back(std::move(Param));
     }
     for (std::unique_ptr<TParam>& Param : Params) {
         Watch(Param.get());
         FParamList.Add(Param.release());
     }
-    return static_cast<int>(Marked.size());
+    return static_cast<int>(Params.size());
 }

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMetaMethod>
-#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -22,48 +21,41 @@ void TVelkor::connectNotify(const QMetaMethod& ASignal) {
 }
 
 void TVelkor::Watch(TParam* AParam) {
-    TWinControl* Ctrl = AParam->Ctrl();
-    if (!FWatching || !Ctrl) return;
-    if (dynamic_cast<TRadioGroupParam*>(AParam)) {
-        // One change of choice toggles two buttons; only the one checked counts.
-        for (QRadioButton* Radio : Ctrl->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly))
-            connect(Radio, &QAbstractButton::toggled, this, [this](bool AOn) {
-                if (AOn) ControlChanged();
-            });
-        return;
-    }
-    // Every kind is watched through its user property's change signal.
-    const QMetaProperty User = Ctrl->metaObject()->userProperty();
-    if (!User.hasNotifySignal()) return;
+    if (!FWatching) return;
     static const QMetaMethod Slot = [] {
         const QMetaObject& Meta = TVelkor::staticMetaObject;
         return Meta.method(Meta.indexOfMethod("ControlChanged()"));
     }();
-    connect(Ctrl, User.notifySignal(), this, Slot);
+    AParam->Watch(this, Slot);
 }
 
-bool TVelkor::HasChanged() {
+bool TVelkor::HasChanged() const {
     if (FIniFile) FIniFile->BeginReads();
     const auto EndReads = qScopeGuard([this] {
         if (FIniFile) FIniFile->EndReads();
     });
-    for (int I = 0; I < FParamList.Count(); ++I) {
-        TParam* Param = FParamList[I];
-        if (!Param->Ctrl()) continue;
+    for (const TParam* Param : FParamList) {
+        const std::optional<QString> Shows = Param->Stored();
+        if (!Shows) continue;
         const std::optional<QString> Stored =
             FIniFile ? FIniFile->ReadValue(FSectionIndent, Param->Indent()) : std::nullopt;
-        const std::optional<QString> Should = Would(Param, Stored);
-        if (Should && Shown(Param) != Should) return true;
+        // While the file holds what the set last showed the control for, a
+        // load would show that again: exactly what the control showed then.
+        const TIniMerge& Merge = Param->FMerge;
+        if (Merge.Known && Merge.Absent == !Stored && (!Stored || TIniFile::ValueHash(*Stored) == Merge.Stored)) {
+            if (TIniFile::ValueHash(*Shows) != Merge.Shown) return true;
+            continue;
+        }
+        const std::optional<QString> Would = Param->WouldShow(Stored);
+        if (Would && *Would != *Shows) return true;
     }
     return false;
 }
 
-bool TVelkor::IsDefault() {
-    for (int I = 0; I < FParamList.Count(); ++I) {
-        TParam* Param = FParamList[I];
-        if (!Param->Ctrl()) continue;
-        const std::optional<QString> Default = Would(Param, std::nullopt);
-        if (Default && Shown(Param) != Default) return false;
+bool TVelkor::IsDefault() const {
+    for (const TParam* Param : FParamList) {
+        const std::optional<QString> Default = Param->WouldShow(std::nullopt);
+        if (Default && Param->Stored() != Default) return false;
     }
     return true;
 }
@@ -73,11 +65,10 @@ void TVelkor::RestoreDefaults() {
     {
         ++FQuiet;
         const auto Loud = qScopeGuard([this] { --FQuiet; });
-        for (int I = 0; I < FParamList.Count(); ++I) {
-            TParam* Param = FParamList[I];
-            const std::optional<QString> Before = Shown(Param);
-            Show(Param, std::nullopt);
-            Any = Any || Shown(Param) != Before;
+        for (TParam* Param : FParamList) {
+            const std::optional<QString> Before = Param->Stored();
+            Param->ShowStored(std::nullopt);
+            Any = Any || Param->Stored() != Before;
         }
     }
     if (Any) emit Changed();
@@ -127,6 +118,8 @@ void TVelkor::Follow() {
     FFollowTimer->stop();
     if (!FIniFile || !QFileInfo::exists(FIniFile->FilePath())) return;  // gone: the controls stay as they are
     const QHash<QString, std::optional<QString>> Now = StoredValues();
+    // A file that could not be read holds nothing to follow, as a deleted one.
+    if (FIniFile->Status() == isAccessError) return;
     QStringList Keys;
     {
         ++FQuiet;
@@ -137,9 +130,7 @@ void TVelkor::Follow() {
             if (Stored == FSeen.value(Param->Indent())) continue;
             if (!Keys.contains(Param->Indent())) Keys << Param->Indent();
             // A control its user changed keeps the user's value.
-            const std::optional<QString> Text = Shown(Param);
-            if (!Text || !Param->FMerge.Known || TIniFile::ValueHash(*Text) != Param->FMerge.Shown) continue;
-            Show(Param, Stored, &Param->FMerge);
+            if (Untouched(Param)) Show(Param, Stored);
         }
     }
     FSeen = Now;

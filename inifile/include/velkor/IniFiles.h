@@ -57,6 +57,10 @@ struct TIniMerge {
     bool Absent = false;  ///< The key was missing from the file then.
     size_t Shown = 0;     ///< The value the writer showed then.
     size_t Stored = 0;    ///< The file's value then, unless Absent.
+    /// Set by a batch that kept another program's value of the key instead of
+    /// writing this one, which the writer never changed: the writer should
+    /// show the file's value now.
+    bool Kept = false;
 };
 
 /// One write of a batch.
@@ -65,9 +69,10 @@ struct TIniWrite {
     QString Ident;    ///< The key; created when missing.
     QString Value;    ///< The value to store.
     /// When given, and the writer still shows what it showed when the record
-    /// was set (Value hashes to Merge->Shown), the write is made only while the
-    /// file still holds what it held then; otherwise another program changed
-    /// the key, and its value stays. Once the batch is written, the record
+    /// was set (Value hashes to Merge->Shown), nobody changed the value: it is
+    /// written only where the file lacks the key, and is left out rather
+    /// than refused where it could not be written. The file's value stays, and where another program changed
+    /// it since, Merge->Kept is set. Once the batch is written, the record
     /// holds Value, for a write that was made. Must stay valid for the call.
     TIniMerge* Merge = nullptr;
 };
@@ -107,6 +112,11 @@ public:
     static size_t ValueHash(const QString& AValue);
     /// Sets the record: AShown was shown for a key while the file held AStored.
     static void SetMerge(TIniMerge& AMerge, const QString& AShown, const std::optional<QString>& AStored);
+
+    /// Why a write of this section, key and value could never be read back as
+    /// written, in any file (a line break, `=` in the key, ...); an empty text
+    /// when it can.
+    static QString Refusal(const QString& Section, const QString& Ident, const QString& Value);
 
     /// How a Boolean is stored: "1" or "0".
     static QString BoolText(bool AValue);

@@ -20,18 +20,20 @@ class QMetaProperty;
 class VELKOR_API TValueParam : public TParam {
 public:
     /// The control's value in stored form; empty without a control.
-    virtual QString StoredValue() = 0;
+    virtual QString StoredValue() const = 0;
     /// Shows the stored value in the control. False, with the control
     /// unchanged, when the text does not convert or there is no control.
     virtual bool SetStoredValue(const QString& AText) = 0;
-    /// The default in stored form: from SetDefaultInteger,
-    /// SetDefaultBoolean or SetDefaultString, as the kind takes it.
-    virtual QString DefaultStored() const { return DefaultString(); }
-    /// Sets the default from a stored form, through the setter the kind takes.
-    virtual void SetDefaultStored(const QString& AText) { SetDefaultString(AText); }
-    /// The stored form the control would show for AText, without showing
-    /// it; nothing when the text does not convert.
-    virtual std::optional<QString> Converted(const QString& AText);
+    /// The stored form the control would show for AText, worked out from its
+    /// limits (a range, its items) without touching it; nothing when the text
+    /// does not convert.
+    virtual std::optional<QString> Converted(const QString& AText) const = 0;
+
+    std::optional<QString> Stored() const override;
+    /// The text, else the default; where neither converts the control keeps
+    /// its value.
+    bool ShowStored(const std::optional<QString>& AText) override;
+    std::optional<QString> WouldShow(const std::optional<QString>& AText) const override;
 
     QString AsString() override { return StoredValue(); }
     void SetString(const QString& val) override { SetStoredValue(val); }
@@ -52,7 +54,8 @@ class VELKOR_API TIntegerParam : public TPropertyParam {
 public:
     int AsInteger() override;
     void SetInteger(int val) override;
-    QString StoredValue() override;
+    QString StoredValue() const override;
+    std::optional<QString> Converted(const QString& AText) const override;
     bool SetStoredValue(const QString& AText) override;
     QString DefaultStored() const override;
     void SetDefaultStored(const QString& AText) override;
@@ -63,7 +66,8 @@ public:
 /// point whatever the locale.
 class VELKOR_API TDoubleParam : public TPropertyParam {
 public:
-    QString StoredValue() override;
+    QString StoredValue() const override;
+    std::optional<QString> Converted(const QString& AText) const override;
     bool SetStoredValue(const QString& AText) override;
 };
 
@@ -73,7 +77,8 @@ class VELKOR_API TBooleanParam : public TPropertyParam {
 public:
     bool AsBoolean() override;
     void SetBoolean(bool val) override;
-    QString StoredValue() override;
+    QString StoredValue() const override;
+    std::optional<QString> Converted(const QString& AText) const override;
     bool SetStoredValue(const QString& AText) override;
     QString DefaultStored() const override;
     void SetDefaultStored(const QString& AText) override;
@@ -82,7 +87,8 @@ public:
 /// Any user property of type QString: stored as the text itself.
 class VELKOR_API TStringParam : public TPropertyParam {
 public:
-    QString StoredValue() override;
+    QString StoredValue() const override;
+    std::optional<QString> Converted(const QString& AText) const override;
     bool SetStoredValue(const QString& AText) override;
 };
 
@@ -91,7 +97,8 @@ public:
 /// `yyyy-MM-ddTHH:mm:ss`.
 class VELKOR_API TDateTimeParam : public TPropertyParam {
 public:
-    QString StoredValue() override;
+    QString StoredValue() const override;
+    std::optional<QString> Converted(const QString& AText) const override;
     bool SetStoredValue(const QString& AText) override;
 };
 
@@ -104,7 +111,8 @@ public:
     int AsInteger() override;
     /// Makes the item at val current.
     void SetInteger(int val) override;
-    QString StoredValue() override;
+    QString StoredValue() const override;
+    std::optional<QString> Converted(const QString& AText) const override;
     bool SetStoredValue(const QString& AText) override;
 };
 
@@ -113,8 +121,11 @@ public:
 /// button that is checked.
 class VELKOR_API TRadioGroupParam : public TValueParam {
 public:
-    QString StoredValue() override;
+    QString StoredValue() const override;
+    std::optional<QString> Converted(const QString& AText) const override;
     bool SetStoredValue(const QString& AText) override;
+    /// One change of choice toggles two buttons: only the one checked counts.
+    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) const override;
 };
 
 /// Plain-text and text edits, holding plain text: stored on one line, with
@@ -122,12 +133,12 @@ public:
 /// escapes reads as itself.
 class VELKOR_API TTextParam : public TValueParam {
 public:
-    std::optional<QString> Converted(const QString& AText) override;
     /// The text itself, not its stored form.
     QString AsString() override;
     /// Shows val as it is.
     void SetString(const QString& val) override;
-    QString StoredValue() override;
+    QString StoredValue() const override;
+    std::optional<QString> Converted(const QString& AText) const override;
     bool SetStoredValue(const QString& AText) override;
 };
 
@@ -135,7 +146,8 @@ public:
 /// `Ctrl+Shift+S`.
 class VELKOR_API TKeySequenceParam : public TValueParam {
 public:
-    QString StoredValue() override;
+    QString StoredValue() const override;
+    std::optional<QString> Converted(const QString& AText) const override;
     bool SetStoredValue(const QString& AText) override;
 };
 

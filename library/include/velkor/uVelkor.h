@@ -5,6 +5,7 @@
 /// values into the controls, saves the controls' values, and tells a dialog
 /// its state. The parameter kinds beyond edits and check boxes are in
 /// uParamKinds.h.
+#include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -43,6 +44,30 @@ public:
     virtual void SetBoolean(bool /*val*/) {}
     /// Ties the parameter to a control and a key; touches neither.
     virtual void Binding(TWinControl* ACtrl, const QString& AIndent);
+
+    /// @name What the parameter set asks of every kind
+    /// The set loads, saves, compares and watches every parameter through
+    /// these; a kind answers them from its control. Queries never touch it.
+    ///@{
+    /// The control's value in stored form; nothing for a parameter that is not
+    /// saved (no control, or a kind the set passes by).
+    virtual std::optional<QString> Stored() const { return std::nullopt; }
+    /// Shows a stored text in the control, or the default where the text is
+    /// absent or does not convert, as a load does. False, with nothing shown,
+    /// for a parameter that is not loaded.
+    virtual bool ShowStored(const std::optional<QString>& /*AText*/) { return false; }
+    /// What ShowStored(AText) would make the control show, in stored form,
+    /// worked out from the control's limits without touching it; nothing for
+    /// a parameter that is not loaded.
+    virtual std::optional<QString> WouldShow(const std::optional<QString>& /*AText*/) const { return std::nullopt; }
+    /// The default in stored form, as the default type gives it.
+    virtual QString DefaultStored() const;
+    /// Sets the default from its stored form, through the setter the kind takes.
+    virtual void SetDefaultStored(const QString& AText) { SetDefaultString(AText); }
+    /// Calls ASlot, a slot of AReceiver taking no arguments, each time the
+    /// control's value changes; the base watches the user property.
+    virtual void Watch(QObject* AReceiver, const QMetaMethod& ASlot) const;
+    ///@}
 
     void SetDefaultInteger(int val) {
         FDefaultInteger = val;
@@ -109,6 +134,10 @@ public:
     T* Ctrl() const { return static_cast<T*>(FCtrl.data()); }
 };
 
+/// An edit box: stored as its text; loaded as text or as an integer, as the
+/// default type says, and not at all for a Boolean default. Only this very
+/// class is loaded and saved: a class derived from it is passed by unless it
+/// answers the set's questions itself.
 class VELKOR_API TEditParam : public TBaseParam<TEdit> {
 public:
     using TBaseParam<TEdit>::Binding;
@@ -117,14 +146,29 @@ public:
     void SetInteger(int val) override;
     void SetString(const QString& val) override;
     void Binding(TWinControl* ACtrl, const QString& AIndent) override;
+
+    std::optional<QString> Stored() const override;
+    bool ShowStored(const std::optional<QString>& AText) override;
+    std::optional<QString> WouldShow(const std::optional<QString>& AText) const override;
+    /// As an integer when the control's dynamic property `iniType` is
+    /// `integer`, else as text.
+    void SetDefaultStored(const QString& AText) override;
 };
 
+/// A check box: stored as "1" or "0", read as TIniFile::TextToBool reads.
+/// Only this very class is loaded and saved, as with TEditParam.
 class VELKOR_API TCheckBoxParam : public TBaseParam<TCheckBox> {
 public:
     using TBaseParam<TCheckBox>::Binding;
     bool AsBoolean() override;
     void SetBoolean(bool val) override;
     void Binding(TWinControl* ACtrl, const QString& AIndent) override;
+
+    std::optional<QString> Stored() const override;
+    bool ShowStored(const std::optional<QString>& AText) override;
+    std::optional<QString> WouldShow(const std::optional<QString>& AText) const override;
+    QString DefaultStored() const override;
+    void SetDefaultStored(const QString& AText) override;
 };
 
 namespace velkor {
@@ -212,9 +256,10 @@ public:
 
     /// Some bound control shows something other than what LoadParams would
     /// give it now: what enables an Apply button.
-    bool HasChanged();
-    /// Every bound control shows its default.
-    bool IsDefault();
+    /// Only reads: touches no control and emits nothing.
+    bool HasChanged() const;
+    /// Every bound control shows its default. Only reads, as HasChanged does.
+    bool IsDefault() const;
     /// Shows every bound control's default, without touching the file; emits
     /// Changed() once if anything changed. LoadParams reverts.
     void RestoreDefaults();
@@ -233,7 +278,9 @@ signals:
     void Changed();
     /// A SaveParams call succeeded.
     void Saved();
-    /// Another program changed the stored values of these keys.
+    /// Another program changed the stored values of these keys. Also emitted
+    /// by a save for the keys whose untouched controls now show another
+    /// program's value, which the save kept.
     void FileChanged(const QStringList& AKeys);
 
 private Q_SLOTS:
@@ -249,9 +296,6 @@ private:
     // Connects the control's change signal to ControlChanged, once someone
     // listens to Changed().
     void Watch(TParam* AParam);
-    // What a load would show in the control, in stored form, without showing
-    // it; nothing for a parameter that is not loaded.
-    static std::optional<QString> Would(TParam* AParam, const std::optional<QString>& AStored);
     // Re-arms the watcher and picks up what another program changed.
     void FileTouched();
     void Follow();
@@ -263,12 +307,11 @@ private:
     /// another one now.
     void ForgetSynced();
     // Shows what is stored (or the default) in the parameter's control, as a
-    // load does, and records it in AMerge where given; false for a parameter
-    // that is not loaded.
-    static bool Show(TParam* AParam, const std::optional<QString>& AStored, TIniMerge* AMerge = nullptr);
-    // The control's value in stored form, or nothing for a parameter that is
-    // not saved.
-    static std::optional<QString> Shown(TParam* AParam);
+    // load does, and records what the control then shows.
+    static void Show(TParam* AParam, const std::optional<QString>& AStored);
+    // Whether the control has been left as the set last loaded, saved or
+    // followed it.
+    static bool Untouched(const TParam* AParam);
 
     TIniFile* FIniFile = nullptr;
     QString FSectionIndent = QStringLiteral("Main");
