@@ -2,10 +2,17 @@
 // FileChanged signals, HasChanged and IsDefault, RestoreDefaults, and
 // following the file as other programs change it.
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "TestSupport.h"
 #include <velkor/uVelkor.h>
@@ -165,4 +172,230 @@ TEST_F(DialogStateTest, OurOwnSaveIsNoNewsAndABurstEndsOnTheLastValue) {
     QTest::qWait(300);
     EXPECT_EQ(Spin.value(), 100);
     EXPECT_EQ(Name.text(), "mine");
+}
+
+namespace {
+
+// A dialog as a user meets it: a radio group, combo boxes, a spin box and a
+// text, bound from the form, each answering Changed() with HasChanged() as
+// an Apply button does.
+class DialogQueriesTest : public ScratchFolder {
+protected:
+    void SetUp() override {
+        Mode.setObjectName("grpMode");
+        Mode.setProperty("iniKey", "Mode");
+        for (const char* Name : {"optA", "optB"}) (new QRadioButton(&Mode))->setObjectName(Name);
+        Edit.setEditable(true);
+        Edit.addItem("alpha");
+        Edit.setProperty("iniKey", "Edit");
+        Pick.addItems({"red", "green"});
+        Pick.setProperty("iniKey", "Pick");
+        Spin.setRange(0, 10);
+        Spin.setProperty("iniKey", "Spin");
+        Text.setProperty("iniKey", "Text");
+        for (QWidget* W : std::initializer_list<QWidget*>{&Mode, &Edit, &Pick, &Spin, &Text}) W->setParent(&Form);
+        Set.SetIniFile(&Ini);
+        Set.BindForm(&Form);
+        connect();
+    }
+    void connect() {
+        QObject::connect(&Set, &TVelkor::Changed, &Set, [this] {
+            ++Changes;
+            ApplyOn = Set.HasChanged();
+        });
+    }
+    // Everything a query could disturb, as text.
+    QString State() const {
+        QString Out;
+        for (const QRadioButton* R : Mode.findChildren<QRadioButton*>()) Out += R->isChecked() ? "1" : "0";
+        return Out + '|' + Edit.currentText() + '@' + QString::number(Edit.lineEdit()->cursorPosition()) + '|' +
+               Pick.currentText() + '|' + QString::number(Spin.value()) + '|' + Text.toPlainText();
+    }
+    void OtherWrites(const QByteArray& ABytes) {
+        TIniFile Other(Path("s.ini"));
+        for (const QByteArray& Line : ABytes.split('\n'))
+            if (const qsizetype Eq = Line.indexOf('='); Eq > 0)
+                Other.WriteString("Main", QString::fromUtf8(Line.left(Eq)), QString::fromUtf8(Line.mid(Eq + 1)));
+    }
+
+    TIniFile Ini{FDir.filePath("s.ini")};
+    QWidget Form;
+    QGroupBox Mode;
+    QComboBox Edit, Pick;
+    QSpinBox Spin;
+    QPlainTextEdit Text;
+    TVelkor Set;
+    int Changes = 0;
+    bool ApplyOn = false;
+};
+
+}  // namespace
+
+TEST_F(DialogQueriesTest, QueriesNeitherTouchTheControlsNorEmit) {
+    // What another program stores after the load, so that the queries have to
+    // work out what each text would show.
+    const QByteArray Others[] = {"Mode=optB", "Pick=green", "Pick=nothing", "Spin=500", "Edit=beta",
+                                 "Text=a\\nb", "Mode=none"};
+    for (const QByteArray& Other : Others) {
+        QFile::remove(Path("s.ini"));
+        Set.LoadParams();
+        OtherWrites(Other);
+        const QString Before = State();
+        const int ChangesBefore = Changes;
+        const bool HasChanged = Set.HasChanged();
+        Set.IsDefault();
+        EXPECT_EQ(State(), Before) << Other.constData();
+        EXPECT_EQ(Changes, ChangesBefore) << Other.constData();
+        // Text that shows as what the control shows already is no change.
+        EXPECT_EQ(HasChanged, Other != "Pick=nothing" && Other != "Mode=none") << Other.constData();
+    }
+}
+
+TEST_F(DialogQueriesTest, ARadioButtonAsTheFirstChangeEmitsChangedOnce) {
+    Set.LoadParams();
+    Mode.findChild<QRadioButton*>("optB")->click();
+    EXPECT_EQ(Changes, 1);
+    EXPECT_TRUE(ApplyOn);
+    Mode.findChild<QRadioButton*>("optA")->click();
+    EXPECT_EQ(Changes, 2);
+}
+
+TEST_F(DialogQueriesTest, TypingIntoAnEditableComboBoxKeepsTheCursor) {
+    WriteBytes(Path("s.ini"), "[Main]\nEdit=alpha\n");
+    Set.LoadParams();
+    Edit.lineEdit()->setCursorPosition(2);
+    QTest::keyClicks(Edit.lineEdit(), "XY");
+    EXPECT_EQ(Edit.currentText(), "alXYpha");
+    EXPECT_TRUE(ApplyOn);
+    EXPECT_EQ(Changes, 2);
+}
+
+TEST_F(DialogStateTest, WhatAControlCutsOnLoadIsNoChangeAndIsNeverSaved) {
+    QLineEdit Short, Long;
+    Short.setMaxLength(4);
+    Set.Binding(&Short, "Short")->SetDefaultString("");
+    Set.Binding(&Long, "Long")->SetDefaultString("");
+    Spin.setRange(0, 99);
+    const QByteArray Big(40000, 'x');
+    // A stored "yes" that the box would write as 1, 500 that the spin box
+    // would write as 99, and texts longer than the edits hold.
+    const QByteArray Stored = "[Main]\nName=alice\nTls=yes\nLevel=500\nShort=123456\nLong=" + Big + "\n";
+    WriteBytes(File(), Stored);
+    Set.LoadParams();
+    EXPECT_EQ(Short.text(), "1234");
+    EXPECT_EQ(Long.text().size(), 32767);
+    EXPECT_EQ(Spin.value(), 99);
+    EXPECT_FALSE(Set.HasChanged());
+    Set.SaveParams();
+    // Only the key the file lacked is written.
+    EXPECT_EQ(ReadBytes(File()), Stored + "Port=8080\n");
+    EXPECT_FALSE(Set.HasChanged());
+
+    Short.setText("98");  // the user's change is written, as always
+    Set.SaveParams();
+    EXPECT_EQ(Ini.ReadString("Main", "Short", ""), "98");
+    EXPECT_EQ(Ini.ReadString("Main", "Level", ""), "500");
+}
+
+TEST_F(DialogStateTest, AFileDeletedWhileTheDialogIsOpenGetsEveryValueBack) {
+    WriteBytes(File(), "[Main]\nName=alice\nPort=1\nTls=1\nLevel=7\n");
+    Set.LoadParams();
+    ASSERT_TRUE(QFile::remove(File()));
+    Name.setText("bob");
+    Set.SaveParams();
+    EXPECT_EQ(ReadBytes(File()), "[Main]\nName=bob\nPort=1\nTls=1\nLevel=7\n");
+    EXPECT_FALSE(Set.HasChanged());
+}
+
+TEST_F(DialogStateTest, AValueNobodyChangedNeverBlocksTheSave) {
+    QLineEdit Odd;
+    Set.Binding(&Odd, "a=b")->SetDefaultString("x");  // a key no file can hold
+    Set.LoadParams();
+    Name.setText("bob");
+    Set.SaveParams();
+    Set.SaveParams();
+    EXPECT_EQ(Ini.ReadString("Main", "Name", ""), "bob");
+    Odd.setText("y");  // now someone asks for it: refused
+    EXPECT_THROW(Set.SaveParams(), EIniFileException);
+}
+
+TEST_F(DialogStateTest, FollowingLeavesTheControlsAloneWhileTheFileCannotBeRead) {
+    WriteBytes(File(), "[Main]\nName=alice\nPort=1\n");
+    Set.LoadParams();
+    Set.SetFollowFile(true);
+    ASSERT_TRUE(QFile::remove(File()));
+    ASSERT_EQ(mkfifo(QFile::encodeName(File()).constData(), 0600), 0);
+    QTest::qWait(400);
+    EXPECT_EQ(Name.text(), "alice");
+    EXPECT_EQ(Port.text(), "1");
+}
+
+TEST(FollowingTest, KeepsOnAfterTheFolderOrALinkChanges) {
+    QTemporaryDir Root;
+    const QString Folder = Root.filePath("conf"), File = Folder + "/s.ini";
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    WriteBytes(File, "[Main]\nName=a\n");
+    QLineEdit Name;
+    TIniFile Ini(File);
+    TVelkor Set;
+    Set.SetIniFile(&Ini);
+    Set.Binding(&Name, "Name")->SetDefaultString("");
+    Set.LoadParams();
+    Set.SetFollowFile(true);
+    const auto Shows = [&](const char* AText) { return QTest::qWaitFor([&] { return Name.text() == AText; }, 1500); };
+
+    // Renamed away, made anew.
+    ASSERT_TRUE(QDir(Root.path()).rename("conf", "old"));
+    QTest::qWait(200);
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    WriteBytes(File, "[Main]\nName=b\n");
+    EXPECT_TRUE(Shows("b")) << Name.text().toStdString();
+    // Deleted, made anew, two levels down.
+    ASSERT_TRUE(QDir(Folder).removeRecursively());
+    QTest::qWait(200);
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    WriteBytes(File, "[Main]\nName=c\n");
+    EXPECT_TRUE(Shows("c")) << Name.text().toStdString();
+    // A link pointed at another file, which then changes.
+    WriteBytes(Root.filePath("one.ini"), "[Main]\nName=d\n");
+    WriteBytes(Root.filePath("two.ini"), "[Main]\nName=e\n");
+    ASSERT_TRUE(QFile::remove(File));
+    ASSERT_TRUE(QFile::link(Root.filePath("one.ini"), File));
+    EXPECT_TRUE(Shows("d")) << Name.text().toStdString();
+    ASSERT_TRUE(QFile::remove(File));
+    ASSERT_TRUE(QFile::link(Root.filePath("two.ini"), File));
+    EXPECT_TRUE(Shows("e")) << Name.text().toStdString();
+    {
+        QFile Two(Root.filePath("two.ini"));
+        ASSERT_TRUE(Two.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        Two.write("[Main]\nName=f\n");
+    }
+    EXPECT_TRUE(Shows("f")) << Name.text().toStdString();
+}
+
+TEST(FollowingTest, ABusyFolderDoesNotStarveIt) {
+    QTemporaryDir Root;
+    const QString File = Root.filePath("s.ini");
+    WriteBytes(File, "[Main]\nName=a\n");
+    QLineEdit Name;
+    TIniFile Ini(File);
+    TVelkor Set;
+    Set.SetIniFile(&Ini);
+    Set.Binding(&Name, "Name")->SetDefaultString("");
+    Set.LoadParams();
+    Set.SetFollowFile(true);
+    // A neighbour saved every 50 ms, for longer than following may wait.
+    QTimer Neighbour;
+    int Saves = 0;
+    QObject::connect(&Neighbour, &QTimer::timeout, [&] {
+        WriteBytes(Root.filePath("other.ini"), QByteArray::number(++Saves));
+    });
+    Neighbour.start(50);
+    QTest::qWait(200);
+    TIniFile(File).WriteString("Main", "Name", "b");
+    QElapsedTimer Since;
+    Since.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Name.text() == "b"; }, 3000));
+    EXPECT_LT(Since.elapsed(), 1500);
+    EXPECT_GE(Saves, 4);  // the neighbour was busy all along
 }

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -302,7 +303,44 @@ TEST_F(ParamKindsTest, BindFormTakesKeysDefaultsAndTypesFromTheForm) {
     EXPECT_FALSE(Tls->isChecked());
 }
 
-TEST_F(ParamKindsTest, AMarkedControlThatCannotBeBoundBindsNothing) {
+TEST_F(ParamKindsTest, AFormThatIsWrongSaysWhereAndBindsNothing) {
+    struct Case {
+        const char* Name;
+        const char* Key;        // of the control named "culprit"
+        const char* OtherKey;   // of a second edit, "other", bound before it; nullptr: none
+        const char* Says;       // in the message besides the culprit's name
+    };
+    const Case Cases[] = {
+        {"two keys matching in letter case", "port", "Port", "other"},
+        {"an empty key", "", nullptr, "empty"},
+        {"a key of blanks", "  ", nullptr, "empty"},
+        {"a key holding =", "a=b", nullptr, "'='"},
+        {"a key starting with [", "[x", nullptr, "'['"},
+        {"a key starting with ;", " ;x", nullptr, "';'"},
+        {"a key holding a line break", "a\nb", nullptr, "line break"},
+    };
+    for (const Case& C : Cases) {
+        QWidget Window;
+        if (C.OtherKey) {
+            auto* Other = new QLineEdit(&Window);
+            Other->setObjectName("other");
+            Other->setProperty("iniKey", C.OtherKey);
+        }
+        auto* Culprit = new QSpinBox(&Window);
+        Culprit->setObjectName("culprit");
+        Culprit->setProperty("iniKey", C.Key);
+        TVelkor Set;
+        try {
+            Set.BindForm(&Window);
+            ADD_FAILURE() << C.Name << ": bound";
+        } catch (const EBindError& E) {
+            EXPECT_TRUE(E.Message().contains("culprit")) << C.Name << ": " << E.what();
+            EXPECT_TRUE(E.Message().contains(C.Says)) << C.Name << ": " << E.what();
+        }
+        EXPECT_EQ(Set.FParamList.Count(), 0) << C.Name;
+    }
+
+    // A control of no kind, as before.
     QWidget Window;
     auto* Edit = new QLineEdit(&Window);
     Edit->setProperty("iniKey", "Name");
@@ -318,6 +356,51 @@ TEST_F(ParamKindsTest, AMarkedControlThatCannotBeBoundBindsNothing) {
         EXPECT_TRUE(E.Message().contains("QPushButton")) << E.what();
     }
     EXPECT_EQ(Set.FParamList.Count(), 0);
+}
+
+namespace {
+
+// A colour chooser made from a push button: its value is its own user property.
+class ColorButton : public QPushButton {
+    Q_OBJECT
+    Q_PROPERTY(QString color READ Color WRITE SetColor NOTIFY ColorChanged USER true)
+
+public:
+    QString Color() const { return FColor; }
+    void SetColor(const QString& AColor) {
+        if (AColor == FColor) return;
+        FColor = AColor;
+        emit ColorChanged();
+    }
+
+signals:
+    void ColorChanged();
+
+private:
+    QString FColor = "#000000";
+};
+
+}  // namespace
+
+TEST_F(ParamKindsTest, BindingAFormTwiceConnectsNothingTwiceAndOwnUserPropertiesWin) {
+    QWidget Window;
+    auto* Name = new QLineEdit(&Window);
+    Name->setProperty("iniKey", "Name");
+    auto* Color = new ColorButton;
+    Color->setParent(&Window);
+    Color->setProperty("iniKey", "Color");
+    TVelkor Set;
+    Set.SetIniFile(&Ini);
+    QSignalSpy Changed(&Set, &TVelkor::Changed);
+    ASSERT_EQ(Set.BindForm(&Window), 2);
+    EXPECT_EQ(Set.BindForm(&Window), 0);
+    EXPECT_EQ(Set.FParamList.Count(), 2);
+    Name->setText("x");
+    Color->SetColor("#ff0000");
+    EXPECT_EQ(Changed.count(), 2);
+    EXPECT_NE(dynamic_cast<TStringParam*>(Set["Color"]), nullptr);
+    Set.SaveParams();
+    EXPECT_EQ(ReadBytes(Path("s.ini")), "[Main]\nName=x\nColor=#ff0000\n");
 }
 
 TEST_F(ParamKindsTest, AllKindsGoInOneAtomicSaveWithEditsAndCheckBoxes) {

@@ -3,11 +3,13 @@
 // other programs change it.
 #include <velkor/uVelkor.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMetaMethod>
 #include <QScopeGuard>
 #include <QTimer>
+#include <algorithm>
 
 void TVelkor::ControlChanged() {
     if (FQuiet == 0) emit Changed();
@@ -86,7 +88,6 @@ void TVelkor::SetFollowFile(bool val) {
     FWatcher = new QFileSystemWatcher(this);
     FFollowTimer = new QTimer(this);
     FFollowTimer->setSingleShot(true);
-    FFollowTimer->setInterval(100);  // a burst of writes is looked at once, after it
     connect(FWatcher, &QFileSystemWatcher::fileChanged, this, &TVelkor::FileTouched);
     connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, &TVelkor::FileTouched);
     connect(FFollowTimer, &QTimer::timeout, this, &TVelkor::Follow);
@@ -94,14 +95,45 @@ void TVelkor::SetFollowFile(bool val) {
     FSeen = StoredValues();
 }
 
+namespace {
+
+// A burst of writes is looked at once, after it; a folder that never falls
+// quiet is looked at at least this often.
+constexpr int csFollowQuiet = 100;
+constexpr int csFollowMaxWait = 1000;
+
+// What to watch so that every way the file can change is heard of: the file
+// (through a symlink, its target), the folder of the file and of a link's
+// target, and where a folder is missing, its nearest existing parent, until
+// it is back.
+QStringList WatchPaths(const QString& AFile) {
+    QStringList Paths;
+    const QFileInfo File(AFile);
+    QDir Folder = File.dir();
+    while (!Folder.exists() && Folder.cdUp()) {
+    }
+    Paths << Folder.absolutePath();
+    if (File.exists()) Paths << File.absoluteFilePath();
+    if (File.isSymLink()) {
+        const QFileInfo Target(File.symLinkTarget());
+        if (Target.dir().exists()) Paths << Target.absolutePath();
+    }
+    Paths.removeDuplicates();
+    return Paths;
+}
+
+}  // namespace
+
 void TVelkor::FileTouched() {
     if (!FWatcher || !FIniFile) return;
-    // A file replaced by rename is a new file: watch it again, and its folder
-    // for when it is deleted and made anew.
-    const QFileInfo File(FIniFile->FilePath());
-    if (!FWatcher->directories().contains(File.absolutePath())) FWatcher->addPath(File.absolutePath());
-    if (File.exists() && !FWatcher->files().contains(File.absoluteFilePath())) FWatcher->addPath(File.absoluteFilePath());
-    FFollowTimer->start();
+    // Watches are made afresh each time: a folder renamed away and made anew,
+    // a file replaced by rename, a link pointed elsewhere are all other
+    // inodes under the same names.
+    const QStringList Watched = FWatcher->files() + FWatcher->directories();
+    if (!Watched.isEmpty()) FWatcher->removePaths(Watched);
+    FWatcher->addPaths(WatchPaths(FIniFile->FilePath()));
+    if (!FFollowTimer->isActive()) FBurst.start();
+    FFollowTimer->start(static_cast<int>(std::clamp<qint64>(csFollowMaxWait - FBurst.elapsed(), 0, csFollowQuiet)));
 }
 
 QHash<QString, std::optional<QString>> TVelkor::StoredValues() {

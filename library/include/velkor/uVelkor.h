@@ -5,6 +5,7 @@
 /// values into the controls, saves the controls' values, and tells a dialog
 /// its state. The parameter kinds beyond edits and check boxes are in
 /// uParamKinds.h.
+#include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
@@ -320,6 +321,7 @@ private:
     bool FFollowFile = false;
     QFileSystemWatcher* FWatcher = nullptr;  // owned as a child, while following
     QTimer* FFollowTimer = nullptr;          // gathers a burst of changes into one look
+    QElapsedTimer FBurst;                    // since the burst's first change
     QHash<QString, std::optional<QString>> FSeen;  // stored values as last seen, by key
 };
 
