@@ -387,9 +387,9 @@ TEST(FollowingTest, ABusyFolderDoesNotStarveIt) {
     // A neighbour saved every 50 ms, for longer than following may wait.
     QTimer Neighbour;
     int Saves = 0;
-    QObject::connect(&Neighbour, &QTimer::timeout, [&] {
-        WriteBytes(Root.filePath("other.ini"), QByteArray::number(++Saves));
-    });
+    TIniFile Other(Root.filePath("other.ini"));
+    QObject::connect(&Neighbour, &QTimer::timeout,
+                     [&] { Other.WriteString("Main", "Saves", QString::number(++Saves)); });
     Neighbour.start(50);
     QTest::qWait(200);
     TIniFile(File).WriteString("Main", "Name", "b");

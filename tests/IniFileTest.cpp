@@ -216,6 +216,42 @@ TEST_F(IniFileTest, CleanUpRemovesOnlyTemporariesThisLibraryNamed) {
     ASSERT_EQ(::chown(QFile::encodeName(Path(".s.ini.velkor-tmp-XyZ789")).constData(), 65534, 65534), 0);
     Ini.WriteString("Main", "K", "3");
     EXPECT_TRUE(QFileInfo::exists(Path(".s.ini.velkor-tmp-XyZ789")));
+    // A leftover of root's own save of that user's file has the file's owner.
+    ASSERT_EQ(::chown(QFile::encodeName(File()).constData(), 65534, 65534), 0);
+    Ini.WriteString("Main", "K", "4");
+    EXPECT_EQ(FolderEntries(Folder()),
+              (QStringList{".s.ini.backup", ".s.ini.v2copy", ".s.ini.velkor-tmp-AbC12", "s.ini"}));
+}
+
+TEST_F(IniFileTest, AFileTooLargeToBeASettingsFileIsNeitherReadNorReplaced) {
+    // Sparse: 64 GB that take no room.
+    {
+        QFile F(File());
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(F.resize(qint64(64) << 30));
+    }
+    TIniFile Ini(File());
+    EXPECT_EQ(Ini.ReadString("Main", "K", "d"), "d");
+    EXPECT_EQ(Ini.Status(), isAccessError);
+    ExpectWriteFails(Ini, File(), ieSystem, EFBIG);
+    EXPECT_EQ(QFileInfo(File()).size(), qint64(64) << 30);
+}
+
+TEST_F(IniFileTest, TwoObjectsInTwoThreadsOnOneFileLoseNothing) {
+    constexpr int csWrites = 50;
+    const auto Writer = [this](const QString& AKey) {
+        TIniFile Ini(File());
+        for (int I = 1; I <= csWrites; ++I) {
+            Ini.WriteString("Main", AKey, QString::number(I));
+            if (Ini.ReadInteger("Main", AKey, 0) != I) ADD_FAILURE() << AKey.toStdString() << " read back wrong";
+        }
+    };
+    std::thread A(Writer, QStringLiteral("A")), B(Writer, QStringLiteral("B"));
+    A.join();
+    B.join();
+    TIniFile Ini(File());
+    EXPECT_EQ(Ini.ReadInteger("Main", "A", 0), csWrites);
+    EXPECT_EQ(Ini.ReadInteger("Main", "B", 0), csWrites);
 }
 
 TEST_F(IniFileTest, APlantedSymlinkInAStickyFolderIsNotFollowed) {

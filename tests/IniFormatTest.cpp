@@ -58,7 +58,8 @@ TEST_F(IniFormatTest, ReadsAsWindowsReads) {
         {"CR only", "[Main]\rA=1\rK=v\r", "Main", "K", "v"},
         {"no final line end", "[Main]\nK=v", "Main", "K", "v"},
         {"case-insensitive names", "[mAIN]\nkEy=v\n", "Main", "KEY", "v"},
-        {"non-ASCII names fold too", "[\xC3\xA9t\xC3\xA9]\n\xC3\xA9=v\n", "\xC3\x89T\xC3\x89", "\xC3\x89", "v"},
+        // Names fold ASCII letters only, as parameter keys do.
+        {"non-ASCII names keep their case", "[\xC3\xA9T]\n\xC3\x89=a\n\xC3\xA9=v\n", "\xC3\xA9t", "\xC3\xA9", "v"},
         {"blanks in header and names", "  [  Main  ]  \n  K  =  v  \n", " Main ", " K\t", "v"},
         {"header ends at first ]", "[Main]junk]\nK=v\n", "Main", "K", "v"},
         {"double quotes removed", "[Main]\nK=\"  v  \"\n", "Main", "K", "  v  "},
@@ -216,6 +217,25 @@ TEST_F(IniFormatTest, RefusedWritesLeaveTheFileAlone) {
         }
         EXPECT_EQ(ReadBytes(File()), C.File) << C.Why;
     }
+}
+
+TEST_F(IniFormatTest, AWriteNeverChangesWhatTheRestOfTheFileMeans) {
+    // Windows-1252, for its one byte that is not UTF-8: A's bytes are "Ã©"
+    // there, but "é" in UTF-8. Replacing B would make the file UTF-8.
+    const QByteArray Before = "[M]\nA=\xC3\xA9\nB=\xE9\n";
+    WriteBytes(Path("s.ini"), Before);
+    TIniFile Ini(Path("s.ini"));
+    EXPECT_EQ(Ini.ReadString("M", "A", ""), QString::fromUtf16(u"\u00C3\u00A9"));
+    try {
+        Ini.WriteString("M", "B", "x");
+        ADD_FAILURE() << "the write went through";
+    } catch (const EIniFileException& E) {
+        EXPECT_EQ(E.Kind(), ieRefused);
+        EXPECT_TRUE(E.Message().contains("UTF-8")) << E.what();
+    }
+    EXPECT_EQ(ReadBytes(Path("s.ini")), Before);
+    Ini.WriteString("M", "B", QString::fromUtf16(u"\u00E8"));  // still Windows-1252: fine
+    EXPECT_EQ(ReadBytes(Path("s.ini")), "[M]\nA=\xC3\xA9\nB=\xE8\n");
 }
 
 TEST_F(IniFormatTest, WritingTheStoredValueDoesNotRewriteTheFile) {

@@ -74,6 +74,22 @@ TEST_F(VelkorTest, ItemsMatchesKeysAsTheKeyComparisonSays) {
     EXPECT_EQ(Velkor["Missing"], nullptr);
 }
 
+// Keys that differ in a non-ASCII letter's case are two keys to the set and to
+// the file alike, so that neither value is lost.
+TEST_F(VelkorTest, KeysFoldTheSameWayInTheSetAndInTheFile) {
+    Velkor.Binding(&Edit, QString::fromUtf16(u"\u00E9"))->SetDefaultString("");
+    Velkor.Binding(&Edit2, QString::fromUtf16(u"\u00C9"))->SetDefaultString("");
+    Edit.setText("small");
+    Edit2.setText("capital");
+    Velkor.SaveParams();
+    EXPECT_EQ(ReadBytes(IniPath()), "[Main]\n\xC3\xA9=small\n\xC3\x89=capital\n");
+    Edit.clear();
+    Edit2.clear();
+    Velkor.LoadParams();
+    EXPECT_EQ(Edit.text(), "small");
+    EXPECT_EQ(Edit2.text(), "capital");
+}
+
 TEST_F(VelkorTest, ItemsFindsEveryKeyOfALargeSetByCopiesOfItsText) {
     // Enough keys that look-ups probe past collisions and wrap round the table;
     // each looked up through a text of its own, in another case.

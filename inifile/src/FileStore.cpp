@@ -85,11 +85,16 @@ int WriteAll(int Fd, const char* AData, qsizetype ASize) {
 int ReadOpen(int AFd, QByteArray& AContent, struct stat& AStat) {
     if (Sys("fstat", [&] { return ::fstat(AFd, &AStat); }) != 0) return errno;
     if (!S_ISREG(AStat.st_mode)) return csErrNotRegular;
+    if (AStat.st_size > csMaxFileSize) return EFBIG;
     // Straight into the buffer; the file may still grow or shrink meanwhile.
     qsizetype Got = 0;
     AContent.resize(static_cast<qsizetype>(AStat.st_size) + 1);
     for (;;) {
-        if (Got == AContent.size()) AContent.resize(AContent.size() * 2 + 4096);
+        if (Got > csMaxFileSize) {
+            AContent.resize(0);
+            return EFBIG;
+        }
+        if (Got == AContent.size()) AContent.resize(std::min<qsizetype>(AContent.size() * 2 + 4096, csMaxFileSize + 2));
         const ssize_t N = Sys("read", [&] {
             return ::read(AFd, AContent.data() + Got, static_cast<size_t>(AContent.size() - Got));
         });
@@ -128,8 +133,9 @@ bool IsTempName(const QByteArray& AEntry, const QByteArray& APrefix) {
 // A writer killed between naming its temporary file and renaming it leaves the
 // temporary behind. Every writer holds the folder lock while its temporary
 // exists, so under that lock any temporary of ours is such a leftover. Only
-// our own regular files of our own naming are removed; failures are harmless.
-void RemoveStaleTemporaries(int AFolderFd, const QByteArray& AName) {
+// regular files of our own naming are removed, owned by us or by the file's
+// owner, whom a temporary is given before the rename; failures are harmless.
+void RemoveStaleTemporaries(int AFolderFd, const QByteArray& AName, uid_t AFileOwner) {
     const int Fd = Sys("dup", [&] { return ::dup(AFolderFd); });
     if (Fd < 0) return;
     DIR* Dir = ::fdopendir(Fd);
@@ -143,7 +149,7 @@ void RemoveStaleTemporaries(int AFolderFd, const QByteArray& AName) {
         if (!IsTempName(QByteArray(Entry->d_name), Prefix)) continue;
         struct stat St;
         if (Sys("fstatat", [&] { return ::fstatat(AFolderFd, Entry->d_name, &St, AT_SYMLINK_NOFOLLOW); }) != 0) continue;
-        if (S_ISREG(St.st_mode) && St.st_uid == ::geteuid())
+        if (S_ISREG(St.st_mode) && (St.st_uid == ::geteuid() || St.st_uid == AFileOwner))
             Sys("unlinkat", [&] { return ::unlinkat(AFolderFd, Entry->d_name, 0); });
     }
     ::closedir(Dir);
@@ -318,7 +324,7 @@ int CheckWritable(int AFolderFd, const QByteArray& AName, const struct stat& AOl
 
 int ReplaceFileAtomically(int AFolderFd, const QByteArray& AName, const QByteArray& AContent,
                           const struct stat* AOld) {
-    RemoveStaleTemporaries(AFolderFd, AName);
+    RemoveStaleTemporaries(AFolderFd, AName, AOld ? AOld->st_uid : ::geteuid());
     // A new file takes 0666 less the umask from the kernel; a replacement is
     // private until it has the old file's mode.
     TTempFile Temp;

@@ -15,6 +15,11 @@ enum : int {
     csErrUnsafeLink = -3,  // a symlink in a shared sticky folder, planted by someone else
 };
 
+// The largest settings file read or written: a larger one (or anything that
+// is not a settings file) reads as unreadable, with EFBIG, and is never
+// replaced. Parsing takes a bounded multiple of this in memory.
+constexpr qsizetype csMaxFileSize = 32 * 1024 * 1024;
+
 // What a file looked like on disk; two equal identities mean "not changed".
 struct TFileIdentity {
     bool Exists = false;

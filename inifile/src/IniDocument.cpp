@@ -49,39 +49,21 @@ bool HasLineBreak(QStringView AText) {
     return false;
 }
 
-// The case-folded code point at AIndex; advances AIndex past it.
+// The unit at AIndex with ASCII letters folded; advances AIndex past it. Only
+// ASCII folds, as in the parameter set's keys: a key is one key to both.
 inline char32_t FoldedAt(QStringView AText, qsizetype& AIndex) {
     const char16_t C = AText.constData()[AIndex++].unicode();
-    if (C < 0x80) return C >= u'A' && C <= u'Z' ? C + 32 : C;
-    if (QChar::isHighSurrogate(C) && AIndex < AText.size() && QChar::isLowSurrogate(AText[AIndex].unicode()))
-        return QChar::toCaseFolded(QChar::surrogateToUcs4(C, AText[AIndex++].unicode()));
-    return QChar::toCaseFolded(static_cast<char32_t>(C));
+    return C >= u'A' && C <= u'Z' ? C + 32 : C;
 }
 
 }  // namespace
 
 // Whether two names match without regard to letter case.
 static bool SameName(QStringView A, QStringView B) {
-    // Fast path for ASCII, which folds by itself; anything else is folded per
-    // code point.
-    if (A.size() == B.size()) {
-        const QChar* P = A.constData();
-        const QChar* Q = B.constData();
-        qsizetype I = 0;
-        for (; I < A.size(); ++I) {
-            char16_t X = P[I].unicode(), Y = Q[I].unicode();
-            if (X == Y) continue;
-            if ((X | Y) >= 0x80) break;
-            if (X >= u'A' && X <= u'Z') X += 32;
-            if (Y >= u'A' && Y <= u'Z') Y += 32;
-            if (X != Y) return false;
-        }
-        if (I == A.size()) return true;
-    }
-    qsizetype I = 0, J = 0;
-    while (I < A.size() && J < B.size())
+    if (A.size() != B.size()) return false;
+    for (qsizetype I = 0, J = 0; I < A.size();)
         if (FoldedAt(A, I) != FoldedAt(B, J)) return false;
-    return I == A.size() && J == B.size();
+    return true;
 }
 
 bool operator==(const TIniName& A, const TIniName& B) { return A.Hash == B.Hash && SameName(A.Text, B.Text); }
@@ -180,7 +162,10 @@ TIniDocument TIniDocument::Parse(const QByteArray& ABytes) {
     if (Doc.FEol.isEmpty()) Doc.FEol = Doc.FCodec.Encode(QStringLiteral("\n"));
     // Keys last, once each section's size is known, so that no table regrows.
     for (TSection& Section : Doc.FSections) {
-        Section.Keys.reserve(static_cast<qsizetype>(Section.Lines.size()));
+        if (Section.Lines.size() > csIndexedLines) {
+            Section.Indexed = true;
+            Section.Keys.reserve(static_cast<qsizetype>(Section.Lines.size()));
+        }
         for (std::size_t I = 0; I < Section.Lines.size(); ++I) Doc.ParseLine(Section, static_cast<int>(I));
     }
     return Doc;
@@ -202,10 +187,34 @@ void TIniDocument::ParseLine(TSection& ASection, int AIndex) {
     qsizetype KeyEnd = Eq;
     while (KeyEnd > B && IsBlank(Unit(Text, KeyEnd - 1))) --KeyEnd;
     const QString Name = DecodeName(Text, B, KeyEnd);
-    TKey& Slot = ASection.Keys[TIniName{Name}];
-    if (Slot.Line >= 0) return;  // the first of duplicate keys wins
-    Slot.Line = AIndex;
+    if (ASection.Indexed) {
+        TKey& Slot = ASection.Keys[TIniName{Name}];
+        if (Slot.Line >= 0) return;  // the first of duplicate keys wins
+        Slot.Line = AIndex;
+    } else if (KeyLine(ASection, Name) >= 0) {
+        return;
+    }
     ASection.Lines[static_cast<std::size_t>(AIndex)].Key = QStringView(Name.constData(), Name.size());
+}
+
+void TIniDocument::IndexKeys(TSection& ASection) {
+    ASection.Indexed = true;
+    ASection.Keys.reserve(static_cast<qsizetype>(ASection.Lines.size()));
+    for (std::size_t I = 0; I < ASection.Lines.size(); ++I) {
+        const QStringView Key = ASection.Lines[I].Key;
+        if (!Key.isNull()) ASection.Keys.insert(TIniName{QString::fromRawData(Key.constData(), Key.size())}, TKey{static_cast<int>(I)});
+    }
+}
+
+QStringView TIniDocument::KeepName(QStringView AName) {
+    if (FNames.empty() || FNamesUsed + AName.size() > FNames.back().size()) {
+        FNames.emplace_back(std::max<qsizetype>(AName.size(), 16 * 1024), Qt::Uninitialized);
+        FNamesUsed = 0;
+    }
+    QChar* Out = FNames.back().data() + FNamesUsed;  // nothing shares a chunk's header
+    std::copy(AName.cbegin(), AName.cend(), Out);
+    FNamesUsed += AName.size();
+    return QStringView(Out, AName.size());
 }
 
 bool TIniDocument::ValueBounds(const QByteArray& AText, qsizetype& AStart, qsizetype& AFrom, qsizetype& ATo) const {
@@ -314,6 +323,13 @@ int TIniDocument::KeyLine(const TSection& ASection, QStringView AIdent) const {
         const QStringView Key = ASection.Lines[Next].Key;
         if (!Key.isNull() && SameName(Key, Ident)) return ASection.Cursor = static_cast<int>(Next);
     }
+    if (!ASection.Indexed) {
+        for (std::size_t I = 0; I < ASection.Lines.size(); ++I) {
+            const QStringView Key = ASection.Lines[I].Key;
+            if (!Key.isNull() && SameName(Key, Ident)) return ASection.Cursor = static_cast<int>(I);
+        }
+        return -1;
+    }
     // The probe borrows the caller's text; it lives no longer than this call.
     const auto K = ASection.Keys.constFind(TIniName{QString::fromRawData(Ident.constData(), Ident.size())});
     if (K == ASection.Keys.constEnd()) return -1;
@@ -357,6 +373,37 @@ QString TIniDocument::EncodingRefusal(const QString& ASection, const QString& AI
     for (const QString* Text : {&ASection, &AIdent, &AValue})
         if (!FCodec.CanEncode(*Text)) return QStringLiteral("a character cannot be stored in the file's encoding");
     return QString();
+}
+
+QString TIniDocument::EncodingShift(const QByteArray& ABytes) const {
+    // Windows-1252 is what a file is read as when it is not valid UTF-8: a
+    // write that replaced its last invalid byte would turn it into UTF-8.
+    if (FCodec.Encoding() == TIniEncoding::Windows1252 && IsValidUtf8(ABytes.constData(), ABytes.size()))
+        return QStringLiteral("the file would then read as UTF-8, changing the meaning of its other values");
+    return QString();
+}
+
+QStringList TIniDocument::SectionNames() const {
+    QStringList Names;
+    for (std::size_t S = 1; S < FSections.size(); ++S) {
+        const QByteArray& Header = FSections[S].Lines[0].Text;
+        const qsizetype N = Units(Header);
+        qsizetype Open = 0;
+        while (Unit(Header, Open) != u'[') ++Open;
+        qsizetype Close = Open + 1;
+        while (Close < N && Unit(Header, Close) != u']') ++Close;
+        Names << TrimBlanks(DecodeUnits(Header, Open + 1, Close));
+    }
+    return Names;
+}
+
+QStringList TIniDocument::KeyNames(const QString& ASection) const {
+    QStringList Names;
+    const int S = SectionIndexOf(ASection);
+    if (S < 0) return Names;
+    for (const TLine& Line : FSections[static_cast<std::size_t>(S)].Lines)
+        if (!Line.Key.isNull()) Names << Line.Key.toString();
+    return Names;
 }
 
 void TIniDocument::EnsureLastLineEnded() {
@@ -419,9 +466,14 @@ void TIniDocument::Write(const QString& ASection, const QString& AIdent, const Q
     TLine& Before = Section.Lines[static_cast<std::size_t>(At - 1)];
     if (Before.Eol.isEmpty()) Before.Eol = FEol;  // it was the file's last line
     Section.Lines.insert(Section.Lines.begin() + At, TLine{FCodec.Encode(Ident + u'=' + QuoteValue(AValue)), FEol, {}});
-    const QString& Name = Section.Keys.insert(TIniName{Ident}, TKey{At}).key().Text;  // stays where it is
-    Section.Lines[static_cast<std::size_t>(At)].Key = QStringView(Name.constData(), Name.size());
+    Section.Lines[static_cast<std::size_t>(At)].Key = KeepName(Ident);
     Section.LastContent = At;
+    if (Section.Indexed) {
+        const QStringView Name = Section.Lines[static_cast<std::size_t>(At)].Key;
+        Section.Keys.insert(TIniName{QString::fromRawData(Name.constData(), Name.size())}, TKey{At});
+    } else if (Section.Lines.size() > csIndexedLines) {
+        IndexKeys(Section);
+    }
 }
 
 }  // namespace velkor::ini

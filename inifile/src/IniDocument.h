@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,15 @@ public:
     // Why this file's encoding cannot hold the write; an empty text when it can.
     QString EncodingRefusal(const QString& ASection, const QString& AIdent, const QString& AValue) const;
 
+    // Why these bytes, the document's own as serialized, would read in another
+    // encoding than the file's, so that values nobody wrote would change
+    // meaning; an empty text when they would not.
+    QString EncodingShift(const QByteArray& ABytes) const;
+
+    // The sections' names, and a section's keys, in file order.
+    QStringList SectionNames() const;
+    QStringList KeyNames(const QString& ASection) const;
+
     // Stores the value. Only for writes that both refusals accept.
     void Write(const QString& ASection, const QString& AIdent, const QString& AValue);
 
@@ -68,7 +78,11 @@ private:
     };
     struct TSection {
         std::vector<TLine> Lines;   // Lines[0] is the header, except in the part before the first section
-        QHash<TIniName, TKey> Keys;  // first occurrence of each key
+        // First occurrence of each key; only for sections of more than
+        // csIndexedLines lines, the others are scanned: a hash table's memory
+        // per section would be many times a small section's bytes.
+        QHash<TIniName, TKey> Keys;
+        bool Indexed = false;        // Keys is in use
         int LastContent = -1;        // last line that is neither blank nor a comment
         mutable int Cursor = -1;     // the key line found last
     };
@@ -76,9 +90,14 @@ private:
     qsizetype Units(const QByteArray& AText) const { return AText.size() / FCodec.UnitSize(); }
     char16_t Unit(const QByteArray& AText, qsizetype AIndex) const { return FCodec.UnitAt(AText.constData(), AIndex); }
     QString DecodeUnits(const QByteArray& AText, qsizetype AFrom, qsizetype ATo) const;
+    static constexpr std::size_t csIndexedLines = 16;
     void ParseLine(TSection& ASection, int AIndex);
     // The line the key is read from, or -1.
     int KeyLine(const TSection& ASection, QStringView AIdent) const;
+    // Hashes the section's keys once it is too long to scan.
+    static void IndexKeys(TSection& ASection);
+    // A copy of the name in the name chunks, which never move.
+    QStringView KeepName(QStringView AName);
     // The index of the first section of that name, or -1.
     int SectionIndexOf(const QString& ASection) const;
     void EnsureLastLineEnded();

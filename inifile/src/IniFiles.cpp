@@ -223,6 +223,7 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     }
 
     QByteArray Bytes = C.Doc.Serialize();
+    if (const QString Why = C.Doc.EncodingShift(Bytes); !Why.isEmpty()) Fail(Why, ieRefused);
     TFileIdentity Identity = Existed ? IdentityOf(Old) : TFileIdentity();
     if (!Existed || Bytes != Raw) {
         if (Existed)

@@ -42,13 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* AData, size_t ASize) 
         if (Doc.Serialize() != Before) std::abort();
         return 0;
     }
+    const TIniDocument Original = TIniDocument::Parse(Before);
     Doc.Write(Section, Key, Value);
     const QByteArray After = Doc.Serialize();
+    if (!Doc.EncodingShift(After).isEmpty()) return 0;  // refused as a whole
 
     // It reads back exactly, from the bytes as well as from memory.
     const TIniDocument Reread = TIniDocument::Parse(After);
     const std::optional<QString> Stored = Reread.Find(Section, Key);
     if (!Stored || *Stored != Value) std::abort();
+    // Every other key reads as it did.
+    for (const QString& S : Original.SectionNames())
+        for (const QString& K : Original.KeyNames(S)) {
+            const std::optional<QString> Now = Reread.Find(S, K);
+            if (Now != Original.Find(S, K) && Now != Value) std::abort();
+        }
 
     // Only one place changed, and the old text there holds no line break: one
     // value replaced, or lines added with nothing else disturbed.
