@@ -74,10 +74,11 @@ type_text 0x1F
 wm_close
 expect_file 0x1F 1 "closing the window saves"
 
-# The next start shows 31 and saves it so on the way out.
+# The next start shows 31 (the in-process tests look at the edit); left as
+# loaded, the edit does not put its reading over the stored text on the way out.
 start
 wm_close
-expect_file 31 1 "the next start loaded 0x1F as 31"
+expect_file 0x1F 1 "an untouched edit leaves the stored 0x1F alone"
 
 # SIGTERM ends the program the normal way, saving the edits.
 start

@@ -46,6 +46,16 @@ wait_exit() {
 click() { xdotool mousemove --sync --window "$window" "$1" "$2" click 1; sleep 0.2; }
 retype() { click "$1" "$2"; xdotool key ctrl+a; xdotool type --delay 15 "$3"; sleep 0.2; }
 
+# A radio button as the very first change: Apply comes on, once, and the
+# dialog lives on to Cancel.
+start
+click 330 103                          # Mode: Safe
+click 506 390                          # Cancel, printing what it shows
+wait_exit
+grep -q '^Mode=rdoSafe$' "$work/out.txt" || { cat "$work/out.txt"; fail "the radio button did not change"; }
+grep -q '^(Apply on)$' "$work/out.txt" || { cat "$work/out.txt"; fail "Apply is off after a radio button changed"; }
+echo "ok: a radio button as the first change turns Apply on"
+
 start
 [ -e "$ini" ] && fail "the file exists before any save"
 retype 200 28 alice                    # Name

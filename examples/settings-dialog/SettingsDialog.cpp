@@ -38,11 +38,6 @@ void TSettingsDialog::ApplyClick() { FSettings.SaveParams(); }
 
 QString TSettingsDialog::Report() const {
     QString Out;
-    for (TParam* Param : FSettings.FParamList) {
-        QString Shown = Param->AsString();  // edits
-        if (auto* Value = dynamic_cast<TValueParam*>(Param)) Shown = Value->StoredValue();
-        if (dynamic_cast<TCheckBoxParam*>(Param)) Shown = TIniFile::BoolText(Param->AsBoolean());
-        Out += Param->Indent() + u'=' + Shown + u'\n';
-    }
+    for (TParam* Param : FSettings.FParamList) Out += Param->Indent() + u'=' + Param->Stored().value_or(QString()) + u'\n';
     return Out + QStringLiteral("(Apply %1)\n").arg(FUi->btnApply->isEnabled() ? "on" : "off");
 }

@@ -77,7 +77,11 @@ struct TIniWrite {
     TIniMerge* Merge = nullptr;
 };
 
-/// A Windows-style INI settings file.
+/// A Windows-style INI settings file of at most 32 MiB.
+///
+/// One object per thread: an object is not safe to share between threads,
+/// even for reads. Objects in different threads or processes may use one
+/// file at once; every write applies to the file as it is on disk then.
 class VELKOR_API TIniFile {
 public:
     /// Only remembers the path (relative paths against the current folder); the

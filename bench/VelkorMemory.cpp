@@ -1,0 +1,77 @@
+// Peak memory of reading a settings file, per byte of the file, for the file
+// shapes that cost the most: many small sections, many short lines, long
+// lines. Each shape runs in a process of its own (this program started again
+// with the shape's name), so that one shape's peak is not another's.
+// Usage: velkor_memory            all shapes, one table
+//        velkor_memory SHAPE      one shape, one line
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+
+#include <velkor/IniFiles.h>
+
+namespace {
+
+long PeakKiB() {
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return Usage.ru_maxrss;
+}
+
+// Writes the shape's file a line at a time, so that making it costs no memory.
+qint64 MakeFile(const QString& AShape, const QString& APath) {
+    QFile F(APath);
+    if (!F.open(QIODevice::WriteOnly)) return -1;
+    if (AShape == "sections") {  // 10^5 sections of one key each
+        for (int I = 0; I < 100000; ++I) F.write(QStringLiteral("[s%1]\nk=v\n").arg(I).toUtf8());
+    } else if (AShape == "short-lines") {  // 12-byte lines in one section
+        F.write("[Main]\n");
+        for (int I = 0; I < 1000000; ++I) F.write(QStringLiteral("k%1=v\n").arg(I, 7, 10, QChar('0')).toUtf8());
+    } else if (AShape == "long-lines") {  // 100 lines of 100 kB
+        F.write("[Main]\n");
+        const QByteArray Value(100000, 'x');
+        for (int I = 0; I < 100; ++I) F.write("k" + QByteArray::number(I) + "=" + Value + "\n");
+    }
+    return F.size();
+}
+
+int RunShape(const QString& AShape, const QString& AReader) {
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath("m.ini");
+    const qint64 Size = MakeFile(AShape, Path);
+    if (Size <= 0) return 2;
+    const long Before = PeakKiB();
+    if (AReader == "velkor") {
+        TIniFile Ini(Path);
+        Ini.ReadString("s1", "k", "");
+    } else {
+        QSettings Ini(Path, QSettings::IniFormat);
+        Ini.value("s1/k");
+    }
+    const long After = PeakKiB();
+    std::printf("%-12s %-9s %10lld %10.1f\n", qPrintable(AShape), qPrintable(AReader), Size,
+                static_cast<double>(After - Before) * 1024 / static_cast<double>(Size));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication App(argc, argv);
+    const QStringList Args = App.arguments();
+    if (Args.size() == 3) return RunShape(Args[1], Args[2]);
+    std::printf("%-12s %-9s %10s %10s\n", "shape", "reader", "bytes", "peak/byte");
+    std::fflush(stdout);
+    for (const char* Shape : {"sections", "short-lines", "long-lines"})
+        for (const char* Reader : {"velkor", "qsettings"}) {
+            QProcess Child;
+            Child.setProcessChannelMode(QProcess::ForwardedChannels);
+            Child.start(App.applicationFilePath(), {Shape, Reader});
+            if (!Child.waitForFinished(600000) || Child.exitCode() != 0) return 1;
+        }
+    return 0;
+}
