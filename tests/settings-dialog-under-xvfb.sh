@@ -56,6 +56,16 @@ grep -q '^Mode=rdoSafe$' "$work/out.txt" || { cat "$work/out.txt"; fail "the rad
 grep -q '^(Apply on)$' "$work/out.txt" || { cat "$work/out.txt"; fail "Apply is off after a radio button changed"; }
 echo "ok: a radio button as the first change turns Apply on"
 
+# Typing into the middle of the editable theme, while each keystroke asks
+# whether Apply should be on: the cursor stays where the user put it.
+start
+click 160 220; xdotool key Home Right Right; xdotool type --delay 50 XY; sleep 0.2
+click 506 390                          # Cancel, printing what it shows
+wait_exit
+grep -q '^Theme=LiXYght$' "$work/out.txt" || { cat "$work/out.txt"; fail "typing into the theme lost its place"; }
+grep -q '^(Apply on)$' "$work/out.txt" || { cat "$work/out.txt"; fail "Apply is off after typing"; }
+echo "ok: typing into an editable combo box keeps the cursor, and Apply comes on"
+
 start
 [ -e "$ini" ] && fail "the file exists before any save"
 retype 200 28 alice                    # Name
@@ -64,7 +74,7 @@ click 140 92                           # Use TLS
 retype 200 124 45                      # Timeout
 click 200 156; xdotool key End         # Volume: the far end
 retype 200 188 2.25                    # Scale
-click 200 220; xdotool key Down Return # Theme: the next item
+click 200 220; xdotool key Down        # Theme: the next item
 click 200 252                          # Pin window
 retype 190 284 /srv/data               # Folder
 click 200 316; xdotool key ctrl+shift+k; sleep 1.5   # Save shortcut, recorded
