@@ -3,15 +3,17 @@
 // following the file as other programs change it.
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTimer>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <memory>
 #include <sys/stat.h>
 
 #include "TestSupport.h"
@@ -330,19 +332,34 @@ TEST_F(DialogStateTest, FollowingLeavesTheControlsAloneWhileTheFileCannotBeRead)
     EXPECT_EQ(Port.text(), "1");
 }
 
-TEST(FollowingTest, KeepsOnAfterTheFolderOrALinkChanges) {
+namespace {
+
+// One edit following a file in a folder of its own, under a scratch root.
+class FollowingTest : public ::testing::Test {
+protected:
+    // Makes the file's folder and the file, loads it and follows it.
+    void Follow(const QString& AFile) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(AFile).path()));
+        WriteBytes(AFile, "[Main]\nName=a\n");
+        Ini = std::make_unique<TIniFile>(AFile);
+        Set.SetIniFile(Ini.get());
+        Set.Binding(&Name, "Name")->SetDefaultString("");
+        Set.LoadParams();
+        Set.SetFollowFile(true);
+    }
+    bool Shows(const char* AText) { return QTest::qWaitFor([&] { return Name.text() == AText; }, 1500); }
+
     QTemporaryDir Root;
-    const QString Folder = Root.filePath("conf"), File = Folder + "/s.ini";
-    ASSERT_TRUE(QDir().mkpath(Folder));
-    WriteBytes(File, "[Main]\nName=a\n");
     QLineEdit Name;
-    TIniFile Ini(File);
-    TVelkor Set;
-    Set.SetIniFile(&Ini);
-    Set.Binding(&Name, "Name")->SetDefaultString("");
-    Set.LoadParams();
-    Set.SetFollowFile(true);
-    const auto Shows = [&](const char* AText) { return QTest::qWaitFor([&] { return Name.text() == AText; }, 1500); };
+    std::unique_ptr<TIniFile> Ini;
+    TVelkor Set;  // freed first
+};
+
+}  // namespace
+
+TEST_F(FollowingTest, KeepsOnAfterTheFolderOrALinkChanges) {
+    const QString Folder = Root.filePath("conf"), File = Folder + "/s.ini";
+    Follow(File);
 
     // Renamed away, made anew.
     ASSERT_TRUE(QDir(Root.path()).rename("conf", "old"));
@@ -373,17 +390,9 @@ TEST(FollowingTest, KeepsOnAfterTheFolderOrALinkChanges) {
     EXPECT_TRUE(Shows("f")) << Name.text().toStdString();
 }
 
-TEST(FollowingTest, ABusyFolderDoesNotStarveIt) {
-    QTemporaryDir Root;
+TEST_F(FollowingTest, ABusyFolderDoesNotStarveIt) {
     const QString File = Root.filePath("s.ini");
-    WriteBytes(File, "[Main]\nName=a\n");
-    QLineEdit Name;
-    TIniFile Ini(File);
-    TVelkor Set;
-    Set.SetIniFile(&Ini);
-    Set.Binding(&Name, "Name")->SetDefaultString("");
-    Set.LoadParams();
-    Set.SetFollowFile(true);
+    Follow(File);
     // A neighbour saved every 50 ms, for longer than following may wait.
     QTimer Neighbour;
     int Saves = 0;
@@ -395,7 +404,7 @@ TEST(FollowingTest, ABusyFolderDoesNotStarveIt) {
     TIniFile(File).WriteString("Main", "Name", "b");
     QElapsedTimer Since;
     Since.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Name.text() == "b"; }, 3000));
+    ASSERT_TRUE(Shows("b"));
     EXPECT_LT(Since.elapsed(), 1500);
     EXPECT_GE(Saves, 4);  // the neighbour was busy all along
 }

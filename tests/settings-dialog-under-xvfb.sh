@@ -45,25 +45,27 @@ wait_exit() {
 # Coordinates inside the dialog, as its form lays them out.
 click() { xdotool mousemove --sync --window "$window" "$1" "$2" click 1; sleep 0.2; }
 retype() { click "$1" "$2"; xdotool key ctrl+a; xdotool type --delay 15 "$3"; sleep 0.2; }
+# Cancel, which makes the dialog print what it shows, and its exit.
+cancel() { click 506 390; wait_exit; }
+# A line the dialog printed, or the failure given.
+printed() { grep -qx -- "$1" "$work/out.txt" || { cat "$work/out.txt"; fail "$2"; }; }
 
 # A radio button as the very first change: Apply comes on, once, and the
 # dialog lives on to Cancel.
 start
 click 330 103                          # Mode: Safe
-click 506 390                          # Cancel, printing what it shows
-wait_exit
-grep -q '^Mode=rdoSafe$' "$work/out.txt" || { cat "$work/out.txt"; fail "the radio button did not change"; }
-grep -q '^(Apply on)$' "$work/out.txt" || { cat "$work/out.txt"; fail "Apply is off after a radio button changed"; }
+cancel
+printed 'Mode=rdoSafe' "the radio button did not change"
+printed '(Apply on)' "Apply is off after a radio button changed"
 echo "ok: a radio button as the first change turns Apply on"
 
 # Typing into the middle of the editable theme, while each keystroke asks
 # whether Apply should be on: the cursor stays where the user put it.
 start
 click 160 220; xdotool key Home Right Right; xdotool type --delay 50 XY; sleep 0.2
-click 506 390                          # Cancel, printing what it shows
-wait_exit
-grep -q '^Theme=LiXYght$' "$work/out.txt" || { cat "$work/out.txt"; fail "typing into the theme lost its place"; }
-grep -q '^(Apply on)$' "$work/out.txt" || { cat "$work/out.txt"; fail "Apply is off after typing"; }
+cancel
+printed 'Theme=LiXYght' "typing into the theme lost its place"
+printed '(Apply on)' "Apply is off after typing"
 echo "ok: typing into an editable combo box keeps the cursor, and Apply comes on"
 
 start
@@ -110,8 +112,7 @@ echo "ok: OK saves every control, in the file's exact lines"
 # The next start shows every stored value; Cancel then leaves the file alone.
 before=$(cat "$ini")
 start
-click 506 390                          # Cancel
-wait_exit
+cancel
 shown="$(tail -n +2 <<< "$want")
 (Apply off)"
 [ "$(cat "$work/out.txt")" = "$shown" ] || { diff <(echo "$shown") "$work/out.txt" || true; fail "the controls after a new start"; }
@@ -132,12 +133,11 @@ window=$a_window; retype 200 124 77; retype 200 28 alice-again
 click 422 390                          # A: Apply
 sleep 1
 grep -q '^Timeout=77$' "$ini" || fail "A's Apply did not save"
-window=$b_window; click 506 390        # B: Cancel, printing what it shows
-app_pid=$b_pid; wait_exit
-grep -q '^Timeout=77$' "$work/out.txt" || { cat "$work/out.txt"; fail "B's untouched timeout did not follow the file"; }
-grep -q '^Name=bob-typed$' "$work/out.txt" || { cat "$work/out.txt"; fail "B's typed name was overwritten"; }
-grep -q '^(Apply on)$' "$work/out.txt" || { cat "$work/out.txt"; fail "B's Apply is off although its name differs"; }
-window=$a_window; click 506 390; app_pid=$a_pid; wait_exit
+window=$b_window; app_pid=$b_pid; cancel
+printed 'Timeout=77' "B's untouched timeout did not follow the file"
+printed 'Name=bob-typed' "B's typed name was overwritten"
+printed '(Apply on)' "B's Apply is off although its name differs"
+window=$a_window; app_pid=$a_pid; cancel
 echo "ok: a second instance follows the file and keeps what its user typed"
 
 # Restore defaults, then OK: the form's defaults reach the file.

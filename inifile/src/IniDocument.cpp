@@ -69,22 +69,12 @@ static bool SameName(QStringView A, QStringView B) {
 bool operator==(const TIniName& A, const TIniName& B) { return A.Hash == B.Hash && SameName(A.Text, B.Text); }
 
 TIniName::TIniName(QString AText) : Text(std::move(AText)) {
-    // Folded code points, four to a 64-bit word, each word mixed in.
+    // Folded units, three to a 64-bit word, each word mixed in.
     std::uint64_t H = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(Text.size());
     std::uint64_t Word = 0;
     int InWord = 0;
-    const QChar* P = Text.constData();
-    const qsizetype N = Text.size();
-    for (qsizetype I = 0; I < N;) {
-        const char16_t C = P[I].unicode();
-        std::uint64_t Folded;
-        if (C < 0x80) {
-            Folded = C >= u'A' && C <= u'Z' ? C + 32u : C;
-            ++I;
-        } else {
-            Folded = FoldedAt(Text, I);
-        }
-        Word = (Word << 21) ^ Folded;
+    for (qsizetype I = 0; I < Text.size();) {
+        Word = (Word << 21) ^ FoldedAt(Text, I);
         if (++InWord == 3) {
             H = (H ^ Word) * 0xFF51AFD7ED558CCDull;
             H ^= H >> 32;

@@ -197,7 +197,8 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     });
     for (const TIniWrite& W : AWrites) {
         const size_t Hash = W.Merge ? ValueHash(W.Value) : 0;
-        if (Untouched(W.Merge, Hash)) {
+        const bool Unchanged = Untouched(W.Merge, Hash);
+        if (Unchanged) {
             // Nobody changed the value: what the file holds stays, whatever
             // it is, and only a missing key is written. A write not made is
             // not checked either.
@@ -213,8 +214,10 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
         if (Why.isEmpty()) Why = C.Doc.EncodingRefusal(W.Section, W.Ident, W.Value);
         // A missing key that nobody changed reads as the value it would get:
         // not writing it loses nothing, and must not block the other writes.
-        if (!Why.isEmpty() && Untouched(W.Merge, Hash)) continue;
-        if (!Why.isEmpty()) Fail(Why, ieRefused);  // nothing has reached the disk
+        if (!Why.isEmpty()) {
+            if (Unchanged) continue;
+            Fail(Why, ieRefused);  // nothing has reached the disk
+        }
         C.Doc.Write(W.Section, W.Ident, W.Value);
         if (W.Merge) {
             Previous.emplace_back(W.Merge, *W.Merge);

@@ -3,7 +3,6 @@
 #include "ControlLimits.h"
 #include "KeyIndex.h"
 
-#include <QHash>
 #include <QScopeGuard>
 #include <QVariant>
 #include <functional>
@@ -262,14 +261,6 @@ void TVelkor::SaveParams() {
 
 namespace {
 
-// Keys as the key comparison matches them: ASCII letters in either case.
-QString KeyFolded(const QString& AKey) {
-    QString Folded = AKey;
-    for (QChar& C : Folded)
-        if (C >= u'a' && C <= u'z') C = QChar(C.unicode() - 32);
-    return Folded;
-}
-
 QString ControlName(const TWinControl* ACtrl) {
     return QStringLiteral("\"%1\" of class %2")
         .arg(ACtrl->objectName(), QString::fromLatin1(ACtrl->metaObject()->className()));
@@ -295,27 +286,31 @@ int TVelkor::BindForm(TWinControl* AForm) {
     };
     if (AForm) Visit(AForm);
 
-    // Keys already taken, by this set's earlier bindings and by the form.
-    QHash<QString, TWinControl*> Taken;
+    // Keys already taken, by this set's earlier bindings and by the form. A
+    // form has some hundred controls at most: a look through them all is enough.
+    std::vector<TMarked> Taken;
     for (TParam* Param : FParamList)
-        if (Param->Ctrl()) Taken.insert(KeyFolded(Param->Indent()), Param->Ctrl());
+        if (Param->Ctrl()) Taken.push_back({Param->Ctrl(), Param->Indent()});
+    const auto Holder = [&Taken](const QString& AKey) -> TWinControl* {
+        for (const TMarked& T : Taken)
+            if (velkor::SameText(T.Key, AKey)) return T.Ctrl;
+        return nullptr;
+    };
     std::vector<std::unique_ptr<TParam>> Params;
     for (const TMarked& M : Marked) {
-        const QString Folded = KeyFolded(M.Key);
-        if (Taken.value(Folded) == M.Ctrl) continue;  // bound by an earlier call: once is enough
+        if (Holder(M.Key) == M.Ctrl) continue;  // bound by an earlier call: once is enough
         if (M.Key.trimmed().isEmpty())
             throw EBindError(QStringLiteral("Cannot bind control %1: its iniKey is empty").arg(ControlName(M.Ctrl)));
         if (const QString Why = TIniFile::Refusal(FSectionIndent, M.Key, QString()); !Why.isEmpty())
             throw EBindError(QStringLiteral("Cannot bind control %1 to the settings key \"%2\": %3")
                                  .arg(ControlName(M.Ctrl), M.Key, Why));
-        if (const TWinControl* Other = Taken.value(Folded))
+        if (const TWinControl* Other = Holder(M.Key))
             throw EBindError(QStringLiteral("Cannot bind control %1 to the settings key \"%2\": control %3 has it")
                                  .arg(ControlName(M.Ctrl), M.Key, ControlName(Other)));
-        Taken.insert(Folded, M.Ctrl);
+        Taken.push_back(M);
         std::unique_ptr<TParam> Param = TBaseParamList::NewParam(M.Ctrl);
         if (!Param)
-            throw EBindError(QStringLiteral("Cannot bind control \"%1\" of class %2 to a settings key")
-                                 .arg(M.Ctrl->objectName(), QString::fromLatin1(M.Ctrl->metaObject()->className())));
+            throw EBindError(QStringLiteral("Cannot bind control %1 to a settings key").arg(ControlName(M.Ctrl)));
         Param->Binding(M.Ctrl, M.Key);
         // The form is where defaults are set: the control's value now, or iniDefault.
         const QVariant Given = M.Ctrl->property("iniDefault");

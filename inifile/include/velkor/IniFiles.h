@@ -70,10 +70,11 @@ struct TIniWrite {
     QString Value;    ///< The value to store.
     /// When given, and the writer still shows what it showed when the record
     /// was set (Value hashes to Merge->Shown), nobody changed the value: it is
-    /// written only where the file lacks the key, and is left out rather
-    /// than refused where it could not be written. The file's value stays, and where another program changed
-    /// it since, Merge->Kept is set. Once the batch is written, the record
-    /// holds Value, for a write that was made. Must stay valid for the call.
+    /// written only where the file lacks the key, and left out rather than
+    /// refused where it could not be written. Otherwise the file's value
+    /// stays, and where another program changed it since, Merge->Kept is set.
+    /// Once the batch is written, the record holds Value, for a write that
+    /// was made. Must stay valid for the call.
     TIniMerge* Merge = nullptr;
 };
 
