@@ -49,20 +49,19 @@ bool HasLineBreak(QStringView AText) {
     return false;
 }
 
-// The unit at AIndex with ASCII letters folded; advances AIndex past it. Only
-// ASCII folds, as in the parameter set's keys: a key is one key to both.
-inline char32_t FoldedAt(QStringView AText, qsizetype& AIndex) {
-    const char16_t C = AText.constData()[AIndex++].unicode();
-    return C >= u'A' && C <= u'Z' ? C + 32 : C;
-}
+// A unit with ASCII letters folded. Only ASCII folds, as in the parameter
+// set's keys: a key is one key to both.
+inline char16_t Folded(char16_t C) { return C >= u'A' && C <= u'Z' ? C + 32 : C; }
 
 }  // namespace
 
 // Whether two names match without regard to letter case.
 static bool SameName(QStringView A, QStringView B) {
     if (A.size() != B.size()) return false;
-    for (qsizetype I = 0, J = 0; I < A.size();)
-        if (FoldedAt(A, I) != FoldedAt(B, J)) return false;
+    const QChar* P = A.constData();
+    const QChar* Q = B.constData();
+    for (qsizetype I = 0; I < A.size(); ++I)
+        if (P[I] != Q[I] && Folded(P[I].unicode()) != Folded(Q[I].unicode())) return false;
     return true;
 }
 
@@ -73,8 +72,9 @@ TIniName::TIniName(QString AText) : Text(std::move(AText)) {
     std::uint64_t H = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(Text.size());
     std::uint64_t Word = 0;
     int InWord = 0;
-    for (qsizetype I = 0; I < Text.size();) {
-        Word = (Word << 21) ^ FoldedAt(Text, I);
+    const QChar* P = Text.constData();
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        Word = (Word << 21) ^ Folded(P[I].unicode());
         if (++InWord == 3) {
             H = (H ^ Word) * 0xFF51AFD7ED558CCDull;
             H ^= H >> 32;
@@ -295,7 +295,12 @@ QString TIniDocument::DecodeName(const QByteArray& AText, qsizetype AFrom, qsize
 }
 
 int TIniDocument::SectionIndexOf(const QString& ASection) const {
-    if (FLastSectionIndex >= 0 && ASection.isSharedWith(FLastSection) && !ASection.isEmpty()) return FLastSectionIndex;
+    // The same characters in memory are the same name; FLastSection keeps them
+    // alive, so the address cannot be another text's. (A literal has no shared
+    // header for isSharedWith to compare.)
+    if (FLastSectionIndex >= 0 && !ASection.isEmpty() && ASection.constData() == FLastSection.constData() &&
+        ASection.size() == FLastSection.size())
+        return FLastSectionIndex;
     const auto S = FSectionIndex.constFind(TIniName{TrimBlanks(ASection)});
     if (S == FSectionIndex.constEnd()) return -1;
     // Sections are never removed, so the index stays right.
@@ -417,19 +422,41 @@ void TIniDocument::WriteValue(TLine& ALine, const QString& AValue) {
     const qsizetype Room = Prefix + FCodec.MaxEncodedSize(Stored.size());
     char* Begin = Allocate(Room);
     char* End = FCodec.EncodeInto(Begin + Prefix, Stored);
-    // A value stored without outer blanks or quotes reads back as its bytes
-    // decode, and decoding tells different bytes apart, so comparing bytes is
-    // enough; any other form is compared as it reads.
-    const bool Plain = From == Start && To == Units(ALine.Text);
-    const bool Same = Plain ? QByteArrayView(ALine.Text).sliced(Prefix) == QByteArrayView(Begin + Prefix, End)
-                            : DecodeUnits(ALine.Text, From, To) == AValue;
-    if (Same) {
+    if (ReadsAs(ALine.Text, Start, From, To, AValue, Begin + Prefix, End)) {
         FArenaUsed -= Room;  // the line stays as it is
         return;
     }
     std::memcpy(Begin, ALine.Text.constData(), static_cast<std::size_t>(Prefix));
     FArenaUsed -= Room - (End - Begin);  // give back what was not used
     ALine.Text = QByteArray::fromRawData(Begin, End - Begin);
+}
+
+bool TIniDocument::ReadsAs(const QByteArray& AText, qsizetype AStart, qsizetype AFrom, qsizetype ATo,
+                           const QString& AValue, const char* AEncoded, const char* AEnd) const {
+    // A value stored without outer blanks or quotes reads back as its bytes
+    // decode, and decoding tells different bytes apart, so comparing bytes is
+    // enough; any other form is compared as it reads.
+    const bool Plain = AFrom == AStart && ATo == Units(AText);
+    return Plain ? QByteArrayView(AText).sliced(AStart * FCodec.UnitSize()) == QByteArrayView(AEncoded, AEnd)
+                 : DecodeUnits(AText, AFrom, ATo) == AValue;
+}
+
+std::optional<bool> TIniDocument::Holds(const QString& ASection, const QString& AIdent, const QString& AValue) {
+    const int S = SectionIndexOf(ASection);
+    if (S < 0) return std::nullopt;
+    const TSection& Section = FSections[static_cast<std::size_t>(S)];
+    const int Line = KeyLine(Section, AIdent);
+    if (Line < 0) return std::nullopt;
+    const QByteArray& Text = Section.Lines[static_cast<std::size_t>(Line)].Text;
+    qsizetype Start, From, To;
+    if (!ValueBounds(Text, Start, From, To)) return std::nullopt;
+    // The stored form is encoded into the arena and given straight back.
+    const QString Stored = QuoteValue(AValue);
+    const qsizetype Room = FCodec.MaxEncodedSize(Stored.size());
+    char* Begin = Allocate(Room);
+    const bool Same = ReadsAs(Text, Start, From, To, AValue, Begin, FCodec.EncodeInto(Begin, Stored));
+    FArenaUsed -= Room;
+    return Same;
 }
 
 void TIniDocument::Write(const QString& ASection, const QString& AIdent, const QString& AValue) {

@@ -47,6 +47,10 @@ public:
     // key's line has no "=".
     std::optional<QString> Find(const QString& ASection, const QString& AIdent) const;
 
+    // Whether the key reads as AValue; nothing when it is absent, as Find has
+    // it. Compares bytes where it can, without decoding the value.
+    std::optional<bool> Holds(const QString& ASection, const QString& AIdent, const QString& AValue);
+
     // Why a write could never be read back as written, whatever the file's
     // encoding; an empty text when it can.
     static QString Refusal(const QString& ASection, const QString& AIdent, const QString& AValue);
@@ -106,6 +110,10 @@ private:
     // False when the line has no "=".
     bool ValueBounds(const QByteArray& AText, qsizetype& AStart, qsizetype& AFrom, qsizetype& ATo) const;
     void WriteValue(TLine& ALine, const QString& AValue);
+    // Whether a key line whose value lies as ValueBounds gives reads as
+    // AValue, given AValue's stored form encoded at [AEncoded, AEnd).
+    bool ReadsAs(const QByteArray& AText, qsizetype AStart, qsizetype AFrom, qsizetype ATo, const QString& AValue,
+                 const char* AEncoded, const char* AEnd) const;
     // Room for changed lines: chunks that never move, so lines can point into them.
     char* Allocate(qsizetype ASize);
     // A key name read from the file, held in shared chunks rather than one

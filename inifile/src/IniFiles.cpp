@@ -201,9 +201,15 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
         if (Unchanged) {
             // Nobody changed the value: what the file holds stays, whatever
             // it is, and only a missing key is written. A write not made is
-            // not checked either.
-            if (const std::optional<QString> Now = C.Doc.Find(W.Section, W.Ident)) {
-                if (W.Merge->Absent || ValueHash(*Now) != W.Merge->Stored) {
+            // not checked either. Mostly the file held this very value: its
+            // bytes tell whether it still does, without decoding them.
+            std::optional<bool> Same;
+            if (!W.Merge->Absent && W.Merge->Stored == Hash)
+                Same = C.Doc.Holds(W.Section, W.Ident, W.Value);
+            else if (const std::optional<QString> Now = C.Doc.Find(W.Section, W.Ident))
+                Same = !W.Merge->Absent && ValueHash(*Now) == W.Merge->Stored;
+            if (Same) {
+                if (!*Same) {
                     Previous.emplace_back(W.Merge, *W.Merge);
                     W.Merge->Kept = true;  // another program's value: the writer should show it
                 }
