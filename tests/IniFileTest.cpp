@@ -22,14 +22,8 @@ protected:
 
     // The write must fail with the documented message and change nothing.
     void ExpectWriteFails(TIniFile& AIni, const QString& AShownPath, TIniError AKind = ieSystem, int AErrno = -1) {
-        try {
-            AIni.WriteString("Main", "K", "v");
-            ADD_FAILURE() << "write to " << AShownPath.toStdString() << " succeeded";
-        } catch (const EIniFileException& E) {
-            EXPECT_TRUE(E.Message().startsWith("Unable to write to " + AShownPath)) << E.what();
-            EXPECT_EQ(E.Kind(), AKind) << E.what();
-            if (AErrno >= 0) EXPECT_EQ(E.Errno(), AErrno) << E.what();
-        }
+        const auto E = ExpectIniError([&] { AIni.WriteString("Main", "K", "v"); }, AKind, AShownPath);
+        if (E && AErrno >= 0) { EXPECT_EQ(E->Errno(), AErrno) << E->what(); }
     }
 };
 
@@ -144,14 +138,8 @@ QStringList FolderEntries(const QString& AFolder) {
 
 // A write that must be refused with this reason, of this kind.
 void ExpectRefused(TIniFile& AIni, const QString& AReason, TIniError AKind) {
-    try {
-        AIni.WriteString("Main", "K", "new");
-        ADD_FAILURE() << "the write succeeded";
-    } catch (const EIniFileException& E) {
-        EXPECT_TRUE(E.Message().startsWith("Unable to write to ")) << E.what();
-        EXPECT_TRUE(E.Message().endsWith(": " + AReason)) << E.what();
-        EXPECT_EQ(E.Kind(), AKind) << E.what();
-    }
+    const auto E = ExpectIniError([&] { AIni.WriteString("Main", "K", "new"); }, AKind, AIni.FilePath());
+    if (E) { EXPECT_TRUE(E->Message().endsWith(": " + AReason)) << E->what(); }
 }
 
 }  // namespace

@@ -208,13 +208,8 @@ TEST_F(IniFormatTest, RefusedWritesLeaveTheFileAlone) {
     for (const Case& C : Cases) {
         WriteBytes(File(), C.File);
         TIniFile Ini(File());
-        try {
-            Ini.WriteString(C.Section, C.Key, C.Value);
-            ADD_FAILURE() << C.Why << ": accepted";
-        } catch (const EIniFileException& E) {
-            EXPECT_TRUE(E.Message().startsWith("Unable to write to " + File() + ": ")) << E.what();
-            EXPECT_EQ(E.Kind(), ieRefused) << C.Why;
-        }
+        const auto E = ExpectIniError([&] { Ini.WriteString(C.Section, C.Key, C.Value); }, ieRefused, File());
+        if (E) { EXPECT_TRUE(E->Message().startsWith("Unable to write to " + File() + ": ")) << C.Why; }
         EXPECT_EQ(ReadBytes(File()), C.File) << C.Why;
     }
 }
@@ -226,13 +221,8 @@ TEST_F(IniFormatTest, AWriteNeverChangesWhatTheRestOfTheFileMeans) {
     WriteBytes(Path("s.ini"), Before);
     TIniFile Ini(Path("s.ini"));
     EXPECT_EQ(Ini.ReadString("M", "A", ""), QString::fromUtf16(u"\u00C3\u00A9"));
-    try {
-        Ini.WriteString("M", "B", "x");
-        ADD_FAILURE() << "the write went through";
-    } catch (const EIniFileException& E) {
-        EXPECT_EQ(E.Kind(), ieRefused);
-        EXPECT_TRUE(E.Message().contains("UTF-8")) << E.what();
-    }
+    const auto E = ExpectIniError([&] { Ini.WriteString("M", "B", "x"); }, ieRefused, Path("s.ini"));
+    if (E) { EXPECT_TRUE(E->Message().contains("UTF-8")) << E->what(); }
     EXPECT_EQ(ReadBytes(Path("s.ini")), Before);
     Ini.WriteString("M", "B", QString::fromUtf16(u"\u00E8"));  // still Windows-1252: fine
     EXPECT_EQ(ReadBytes(Path("s.ini")), "[M]\nA=\xC3\xA9\nB=\xE8\n");

@@ -250,12 +250,7 @@ TEST_F(VelkorTest, FailedSaveWritesNothingAndTheSetStaysUsable) {
     Edit.setText("new");
     Edit2.setText("two\nlines");  // cannot be stored
     ASSERT_EQ(Ini.ReadString("Main", "A", "<none>"), "old");  // the file object holds a parsed copy
-    try {
-        Velkor.SaveParams();
-        FAIL() << "no error";
-    } catch (const EIniFileException& E) {
-        EXPECT_TRUE(E.Message().startsWith("Unable to write to " + IniPath())) << E.what();
-    }
+    ExpectIniError([&] { Velkor.SaveParams(); }, ieRefused, IniPath());
     EXPECT_EQ(ReadBytes(IniPath()), Before);  // not even A
     EXPECT_EQ(Ini.ReadString("Main", "A", "<none>"), "old");  // nor does the file object
     Edit2.setText("fine");
