@@ -110,7 +110,7 @@ TEST_F(DemoFormTest, LayoutAsDesigned) {
             EXPECT_EQ(B->text(), C.Caption);
             EXPECT_LE(B->fontMetrics().horizontalAdvance(B->text()), C.Rect.width() - 8) << C.Name << " cut";
         }
-        if (Previous) EXPECT_EQ(Previous->nextInFocusChain(), W) << C.Name;  // tab order
+        if (Previous) { EXPECT_EQ(Previous->nextInFocusChain(), W) << C.Name; }  // tab order
         Previous = W;
     }
 }

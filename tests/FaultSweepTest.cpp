@@ -43,8 +43,8 @@ protected:
         WriteBytes(Path("real/s.ini"), csBefore);
         const QByteArray Real = QFile::encodeName(Path("real/s.ini"));
         ASSERT_EQ(::chmod(Real.constData(), 0640), 0);
-        if (::geteuid() == 0) ASSERT_EQ(::chown(Real.constData(), 65534, 65534), 0);
-        if (!QFileInfo(Path("link.ini")).isSymLink()) ASSERT_TRUE(QFile::link("real/s.ini", Path("link.ini")));
+        if (::geteuid() == 0) { ASSERT_EQ(::chown(Real.constData(), 65534, 65534), 0); }
+        if (!QFileInfo(Path("link.ini")).isSymLink()) { ASSERT_TRUE(QFile::link("real/s.ini", Path("link.ini"))); }
     }
 
     void Save() {
@@ -56,7 +56,7 @@ protected:
         struct stat St;
         ASSERT_EQ(::stat(QFile::encodeName(Path("real/s.ini")).constData(), &St), 0) << AWhat;
         EXPECT_EQ(St.st_mode & 07777, 0640u) << AWhat;
-        if (::geteuid() == 0) EXPECT_EQ(St.st_uid, 65534u) << AWhat;
+        if (::geteuid() == 0) { EXPECT_EQ(St.st_uid, 65534u) << AWhat; }
         EXPECT_TRUE(QFileInfo(Path("link.ini")).isSymLink()) << AWhat;
         EXPECT_EQ(QDir(Path("real")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{"s.ini"})
@@ -102,7 +102,7 @@ TEST_F(FaultSweepTest, EveryFailedCallOfASaveIsReportedOrHarmless) {
             ExpectKept(What);
             // An interrupted call is made again; the folder's flush after the
             // rename cannot undo a save that is already in place.
-            if (Error == EINTR || At == static_cast<int>(Names.size())) EXPECT_FALSE(Failed) << What;
+            if (Error == EINTR || At == static_cast<int>(Names.size())) { EXPECT_FALSE(Failed) << What; }
             Reported += Failed;
         }
     }
