@@ -459,7 +459,10 @@ std::optional<bool> TIniDocument::Holds(const QString& ASection, const QString& 
     return Same;
 }
 
-void TIniDocument::Write(const QString& ASection, const QString& AIdent, const QString& AValue) {
+QString TIniDocument::Write(const QString& ASection, const QString& AIdent, const QString& AValue) {
+    QString Why = Refusal(ASection, AIdent, AValue);
+    if (Why.isEmpty()) Why = EncodingRefusal(ASection, AIdent, AValue);
+    if (!Why.isEmpty()) return Why;
     int S = SectionIndexOf(ASection);
     if (S < 0) {
         const QString SectionName = TrimBlanks(ASection);
@@ -475,7 +478,7 @@ void TIniDocument::Write(const QString& ASection, const QString& AIdent, const Q
 
     if (const int Line = KeyLine(Section, AIdent); Line >= 0) {
         WriteValue(Section.Lines[static_cast<std::size_t>(Line)], AValue);
-        return;
+        return QString();
     }
     const QString Ident = TrimBlanks(AIdent);
     // A new key goes after the section's last key, before trailing comments and blanks.
@@ -491,6 +494,7 @@ void TIniDocument::Write(const QString& ASection, const QString& AIdent, const Q
     } else if (Section.Lines.size() > csIndexedLines) {
         IndexKeys(Section);
     }
+    return QString();
 }
 
 }  // namespace velkor::ini

@@ -54,9 +54,6 @@ public:
     // Why a write could never be read back as written, whatever the file's
     // encoding; an empty text when it can.
     static QString Refusal(const QString& ASection, const QString& AIdent, const QString& AValue);
-    // Why this file's encoding cannot hold the write; an empty text when it can.
-    QString EncodingRefusal(const QString& ASection, const QString& AIdent, const QString& AValue) const;
-
     // Why these bytes, the document's own as serialized, would read in another
     // encoding than the file's, so that values nobody wrote would change
     // meaning; an empty text when they would not.
@@ -66,10 +63,14 @@ public:
     QStringList SectionNames() const;
     QStringList KeyNames(const QString& ASection) const;
 
-    // Stores the value. Only for writes that both refusals accept.
-    void Write(const QString& ASection, const QString& AIdent, const QString& AValue);
+    // Stores the value, or refuses a write that could not read back as
+    // written in this file (see Refusal, and the file's encoding): then it
+    // changes nothing and gives the reason. An empty text when it stored it.
+    QString Write(const QString& ASection, const QString& AIdent, const QString& AValue);
 
 private:
+    // Why this file's encoding cannot hold the write; an empty text when it can.
+    QString EncodingRefusal(const QString& ASection, const QString& AIdent, const QString& AValue) const;
     struct TLine {
         QByteArray Text;  // encoded, without the line end; unchanged lines point into FRaw
         QByteArray Eol;   // encoded line end as found: CRLF, LF, CR, or none on the last line

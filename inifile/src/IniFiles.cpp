@@ -216,15 +216,12 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
                 continue;
             }
         }
-        QString Why = TIniDocument::Refusal(W.Section, W.Ident, W.Value);
-        if (Why.isEmpty()) Why = C.Doc.EncodingRefusal(W.Section, W.Ident, W.Value);
-        // A missing key that nobody changed reads as the value it would get:
-        // not writing it loses nothing, and must not block the other writes.
-        if (!Why.isEmpty()) {
+        if (const QString Why = C.Doc.Write(W.Section, W.Ident, W.Value); !Why.isEmpty()) {
+            // A missing key that nobody changed reads as the value it would
+            // get: not writing it loses nothing, and must not block the rest.
             if (Unchanged) continue;
             Fail(Why, ieRefused);  // nothing has reached the disk
         }
-        C.Doc.Write(W.Section, W.Ident, W.Value);
         if (W.Merge) {
             Previous.emplace_back(W.Merge, *W.Merge);
             *W.Merge = TIniMerge{true, false, Hash, Hash};

@@ -38,12 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* AData, size_t ASize) 
     const QString Value = QString::fromUtf8(Parts[3]);
 
     TIniDocument Doc = TIniDocument::Parse(Before);
-    if (!TIniDocument::Refusal(Section, Key, Value).isEmpty() || !Doc.EncodingRefusal(Section, Key, Value).isEmpty()) {
+    const TIniDocument Original = TIniDocument::Parse(Before);
+    if (!Doc.Write(Section, Key, Value).isEmpty()) {  // refused: nothing changed
         if (Doc.Serialize() != Before) std::abort();
         return 0;
     }
-    const TIniDocument Original = TIniDocument::Parse(Before);
-    Doc.Write(Section, Key, Value);
     const QByteArray After = Doc.Serialize();
     if (!Doc.EncodingShift(After).isEmpty()) return 0;  // refused as a whole
 
