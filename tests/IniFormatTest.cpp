@@ -7,6 +7,7 @@
 
 #include <velkor/IniFiles.h>
 #include "IniDocument.h"
+#include "IniMerge.h"
 #include "TestSupport.h"
 
 using namespace velkor;
@@ -308,13 +309,13 @@ TEST_F(IniFormatTest, ValueHashesTellValuesApartThatDifferInOneUnit) {
     // Every length around the hash's 8- and 16-byte steps, each unit changed in turn.
     for (int Length = 0; Length <= 40; ++Length) {
         QString Value(Length, u'a');
-        const size_t Base = TIniFile::ValueHash(Value);
-        EXPECT_EQ(TIniFile::ValueHash(QString(Value)), Base);
-        EXPECT_NE(TIniFile::ValueHash(Value + u'a'), Base) << Length;
+        const size_t Base = velkor::ini::ValueHash(Value);
+        EXPECT_EQ(velkor::ini::ValueHash(QString(Value)), Base);
+        EXPECT_NE(velkor::ini::ValueHash(Value + u'a'), Base) << Length;
         for (int At = 0; At < Length; ++At) {
             QString Changed = Value;
             Changed[At] = u'b';
-            EXPECT_NE(TIniFile::ValueHash(Changed), Base) << Length << " at " << At;
+            EXPECT_NE(velkor::ini::ValueHash(Changed), Base) << Length << " at " << At;
         }
     }
 }

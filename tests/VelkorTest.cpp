@@ -302,6 +302,28 @@ TEST_F(VelkorTest, AControlDestroyedFirstLeavesItsParameterBoundToNothing) {
     EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nGone=old\nKept=2\n");
 }
 
+// What the set recorded for a parameter belongs to its control and key: bound
+// anew, or replaced by another parameter, it starts afresh, and its value is
+// written even where another program changed the key since the load.
+TEST_F(VelkorTest, ARecordDoesNotOutliveTheBindingItWasMadeFor) {
+    WriteBytes(IniPath(), "[Main]\nA=1\nB=1\n");
+    QLineEdit A1, A2, B1, B2;
+    TParam* ParamA = Velkor.Binding(&A1, "A");
+    Velkor.Binding(&B1, "B");
+    Velkor.FParamList[0]->SetDefaultString("");
+    Velkor.FParamList[1]->SetDefaultString("");
+    Velkor.LoadParams();
+    A2.setText("1");
+    B2.setText("1");
+    ParamA->Binding(&A2, "A");                       // the same parameter, another control
+    delete Velkor.FParamList.PopLast();              // another parameter in place of the old one
+    Velkor.Binding(&B2, "B")->SetDefaultString("");  // ... under the same key
+    Ini.WriteString("Main", "A", "other");
+    Ini.WriteString("Main", "B", "other");
+    Velkor.SaveParams();
+    EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nA=1\nB=1\n");
+}
+
 // Two instances of a program on one file: a save writes what its user changed
 // and leaves alone what the other instance saved meanwhile.
 TEST_F(VelkorTest, ASaveKeepsAnotherProgramsChangeToAKeyItsControlDidNotChange) {

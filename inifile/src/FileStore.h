@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "InternalExport.h"
+
 namespace velkor::ini {
 
 enum : int {
@@ -52,7 +54,7 @@ int ResolveWriteTarget(const QByteArray& APath, QByteArray& ATarget);
 
 // An exclusive lock shared by every process writing into one folder. It is a
 // kernel lock: it goes away with its process, so it can never be left stale.
-class TFolderLock {
+class VELKOR_TESTED TFolderLock {
 public:
     TFolderLock() = default;
     TFolderLock(const TFolderLock&) = delete;
@@ -86,6 +88,6 @@ QByteArray NameOf(const QByteArray& APath);
 // store makes, with the call's name; a non-zero answer fails that call with
 // that errno instead of making it.
 using TFaultHook = int (*)(const char* ACall);
-void SetFaultHook(TFaultHook AHook);
+VELKOR_TESTED void SetFaultHook(TFaultHook AHook);
 
 }  // namespace velkor::ini

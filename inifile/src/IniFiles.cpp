@@ -8,6 +8,7 @@
 
 #include "FileStore.h"
 #include "IniDocument.h"
+#include "IniMerge.h"
 
 using namespace velkor::ini;
 
@@ -19,29 +20,66 @@ bool Untouched(const TIniMerge* AMerge, size_t AHash) { return AMerge && AMerge-
 
 }  // namespace
 
-struct TIniFile::TCache {
-    bool Loaded = false;
-    TFileIdentity Identity;
-    QByteArray Raw;  // the bytes Doc was parsed from
-    TIniDocument Doc;
-    QByteArray Scratch;  // what a write reads from disk; kept to spare page faults
+namespace velkor::ini {
+
+// Everything a TIniFile holds: the path, the settings and the parsed copy.
+class TIniFilePrivate {
+public:
+    explicit TIniFilePrivate(const QString& AFileName);
+    static TIniFilePrivate& Of(TIniFile& AFile) { return *AFile.FPrivate; }
+
+    // The parsed copy, brought up to date with the disk when it may be stale.
+    const TIniDocument& Current();
+    void WriteBatch(const std::vector<TMergedWrite>& AWrites);
+    [[noreturn]] void Fail(const QString& AReason, TIniError AKind, int AErrno = 0) const;
+    [[noreturn]] void FailCode(int ACode) const;
+
+    QString FFileName;
+    QString FPath;           // absolute
+    QByteArray FNativePath;  // FPath as the system spells it, made once: reads come in thousands
+    int FLockTimeout = 10000;
+    int FReadNesting = 0;
+    bool FReadsChecked = false;
+    TIniStatus FStatus = isNoError;
+    bool FLoaded = false;
+    TFileIdentity FIdentity;
+    QByteArray FRaw;  // the bytes FDoc was parsed from
+    TIniDocument FDoc;
+    QByteArray FScratch;  // what a write reads from disk; kept to spare page faults
 };
 
-TIniFile::TIniFile(const QString& AFileName)
+TIniFilePrivate::TIniFilePrivate(const QString& AFileName)
     : FFileName(AFileName),
       FPath(QDir::cleanPath(QDir::current().absoluteFilePath(AFileName))),
-      FNativePath(QFile::encodeName(FPath)),
-      FCache(std::make_unique<TCache>()) {}
+      FNativePath(QFile::encodeName(FPath)) {}
+
+void WriteMerged(TIniFile& AFile, const std::vector<TMergedWrite>& AWrites) {
+    TIniFilePrivate::Of(AFile).WriteBatch(AWrites);
+}
+
+}  // namespace velkor::ini
+
+TIniFile::TIniFile(const QString& AFileName) : FPrivate(std::make_unique<TIniFilePrivate>(AFileName)) {}
 
 TIniFile::~TIniFile() = default;  // every write is on disk already
 
-void TIniFile::Fail(const QString& AReason, TIniError AKind, int AErrno) const {
+QString TIniFile::FileName() const { return FPrivate->FFileName; }
+
+QString TIniFile::FilePath() const { return FPrivate->FPath; }
+
+TIniStatus TIniFile::Status() const { return FPrivate->FStatus; }
+
+int TIniFile::LockTimeout() const { return FPrivate->FLockTimeout; }
+
+void TIniFile::SetLockTimeout(int AMilliseconds) { FPrivate->FLockTimeout = AMilliseconds; }
+
+void TIniFilePrivate::Fail(const QString& AReason, TIniError AKind, int AErrno) const {
     QString Message = QStringLiteral("Unable to write to %1").arg(FPath);
     if (!AReason.isEmpty()) Message += QStringLiteral(": ") + AReason;
     throw EIniFileException(Message, AKind, AErrno);
 }
 
-void TIniFile::FailCode(int ACode) const {
+void TIniFilePrivate::FailCode(int ACode) const {
     // The message stays "Unable to write to <file>"; the cause follows it.
     switch (ACode) {
         case csErrNotRegular:
@@ -58,12 +96,11 @@ void TIniFile::FailCode(int ACode) const {
     }
 }
 
-const TIniFile::TCache& TIniFile::Current() {
-    TCache& C = *FCache;
-    if (C.Loaded && FReadNesting > 0 && FReadsChecked) return C;
+const TIniDocument& TIniFilePrivate::Current() {
+    if (FLoaded && FReadNesting > 0 && FReadsChecked) return FDoc;
     const QByteArray& Path = FNativePath;
     FReadsChecked = FReadNesting > 0;
-    if (C.Loaded && StatFile(Path) == C.Identity) return C;
+    if (FLoaded && StatFile(Path) == FIdentity) return FDoc;
     QByteArray Raw;
     TFileIdentity Identity;
     if (const int Err = ReadWholeFile(Path, Raw, Identity); Err != 0) {
@@ -74,16 +111,16 @@ const TIniFile::TCache& TIniFile::Current() {
     } else {
         FStatus = isNoError;
     }
-    if (!C.Loaded || Raw != C.Raw) C.Doc = TIniDocument::Parse(Raw);
-    if (FStatus == isNoError && C.Doc.HasStrayByte()) FStatus = isFormatError;
-    C.Raw = std::move(Raw);
-    C.Identity = Identity;
-    C.Loaded = true;
-    return C;
+    if (!FLoaded || Raw != FRaw) FDoc = TIniDocument::Parse(Raw);
+    if (FStatus == isNoError && FDoc.HasStrayByte()) FStatus = isFormatError;
+    FRaw = std::move(Raw);
+    FIdentity = Identity;
+    FLoaded = true;
+    return FDoc;
 }
 
 std::optional<QString> TIniFile::ReadValue(const QString& Section, const QString& Ident) {
-    return Current().Doc.Find(Section, Ident);
+    return FPrivate->Current().Find(Section, Ident);
 }
 
 QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) {
@@ -98,7 +135,7 @@ bool TIniFile::ReadBool(const QString& Section, const QString& Ident, bool Defau
     return TextToBool(ReadString(Section, Ident, QString()), Default);
 }
 
-size_t TIniFile::ValueHash(const QString& AValue) {
+size_t velkor::ini::ValueHash(QStringView AValue) {
     // Every load and save hashes every value: eight bytes a step, in two
     // independent lanes so that their multiplications overlap.
     const char* P = reinterpret_cast<const char*>(AValue.constData());
@@ -126,7 +163,7 @@ size_t TIniFile::ValueHash(const QString& AValue) {
     return static_cast<size_t>(A ^ (A >> 32));
 }
 
-void TIniFile::SetMerge(TIniMerge& AMerge, const QString& AShown, const std::optional<QString>& AStored) {
+void velkor::ini::SetMerge(TIniMerge& AMerge, const QString& AShown, const std::optional<QString>& AStored) {
     AMerge.Known = true;
     AMerge.Shown = ValueHash(AShown);
     AMerge.Absent = !AStored;
@@ -153,7 +190,7 @@ bool TIniFile::TextToBool(const QString& AText, bool ADefault) {
 }
 
 void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value) {
-    WriteBatch({TIniWrite{Section, Ident, Value, nullptr}});
+    FPrivate->WriteBatch({TMergedWrite{TIniWrite{Section, Ident, Value}}});
 }
 
 void TIniFile::WriteBool(const QString& Section, const QString& Ident, bool Value) {
@@ -161,6 +198,13 @@ void TIniFile::WriteBool(const QString& Section, const QString& Ident, bool Valu
 }
 
 void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
+    std::vector<TMergedWrite> Writes;
+    Writes.reserve(AWrites.size());
+    for (const TIniWrite& W : AWrites) Writes.push_back({W, nullptr});
+    FPrivate->WriteBatch(Writes);
+}
+
+void TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
     if (AWrites.empty()) return;
     QByteArray Target;
     if (const int Err = ResolveWriteTarget(FNativePath, Target)) FailCode(Err);
@@ -171,22 +215,21 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     const QByteArray Name = NameOf(Target);
 
     // Apply the change to the file as it is now, not to what we read earlier.
-    TCache& C = *FCache;
-    QByteArray& Raw = C.Scratch;
+    QByteArray& Raw = FScratch;
     struct stat Old;
     const int ReadErr = ReadWholeFileAt(Lock.FolderFd(), Name, Raw, Old);
     if (ReadErr != 0 && ReadErr != ENOENT) FailCode(ReadErr);  // never replace what we could not read
     const bool Existed = ReadErr == 0;
 
-    if (!C.Loaded || !Existed || Raw != C.Raw) {
-        C.Loaded = false;
-        C.Doc = TIniDocument::Parse(Raw);
-        C.Raw = Raw;
+    if (!FLoaded || !Existed || Raw != FRaw) {
+        FLoaded = false;
+        FDoc = TIniDocument::Parse(Raw);
+        FRaw = Raw;
     }
     // From here the cached copy runs ahead of the disk until the write succeeds;
     // a refusal part-way leaves it to be read again. Each write is checked and
     // applied in one go, so that its text is fetched from memory once.
-    C.Loaded = false;
+    FLoaded = false;
     // Each merge record is brought up to date while the check above has it at
     // hand, rather than in a second pass over records all over the writers'
     // objects; until the file is written, the old states wait here, and any
@@ -195,41 +238,41 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     auto Restore = qScopeGuard([&Previous] {
         for (const auto& [Merge, Old] : Previous) *Merge = Old;
     });
-    for (const TIniWrite& W : AWrites) {
-        const size_t Hash = W.Merge ? ValueHash(W.Value) : 0;
-        const bool Unchanged = Untouched(W.Merge, Hash);
+    for (const auto& [W, Merge] : AWrites) {
+        const size_t Hash = Merge ? ValueHash(W.Value) : 0;
+        const bool Unchanged = Untouched(Merge, Hash);
         if (Unchanged) {
             // Nobody changed the value: what the file holds stays, whatever
             // it is, and only a missing key is written. A write not made is
             // not checked either. Mostly the file held this very value: its
             // bytes tell whether it still does, without decoding them.
             std::optional<bool> Same;
-            if (!W.Merge->Absent && W.Merge->Stored == Hash)
-                Same = C.Doc.Holds(W.Section, W.Ident, W.Value);
-            else if (const std::optional<QString> Now = C.Doc.Find(W.Section, W.Ident))
-                Same = !W.Merge->Absent && ValueHash(*Now) == W.Merge->Stored;
+            if (!Merge->Absent && Merge->Stored == Hash)
+                Same = FDoc.Holds(W.Section, W.Ident, W.Value);
+            else if (const std::optional<QString> Now = FDoc.Find(W.Section, W.Ident))
+                Same = !Merge->Absent && ValueHash(*Now) == Merge->Stored;
             if (Same) {
                 if (!*Same) {
-                    Previous.emplace_back(W.Merge, *W.Merge);
-                    W.Merge->Kept = true;  // another program's value: the writer should show it
+                    Previous.emplace_back(Merge, *Merge);
+                    Merge->Kept = true;  // another program's value: the writer should show it
                 }
                 continue;
             }
         }
-        if (const QString Why = C.Doc.Write(W.Section, W.Ident, W.Value); !Why.isEmpty()) {
+        if (const QString Why = FDoc.Write(W.Section, W.Ident, W.Value); !Why.isEmpty()) {
             // A missing key that nobody changed reads as the value it would
             // get: not writing it loses nothing, and must not block the rest.
             if (Unchanged) continue;
             Fail(Why, ieRefused);  // nothing has reached the disk
         }
-        if (W.Merge) {
-            Previous.emplace_back(W.Merge, *W.Merge);
-            *W.Merge = TIniMerge{true, false, Hash, Hash};
+        if (Merge) {
+            Previous.emplace_back(Merge, *Merge);
+            *Merge = TIniMerge{true, false, Hash, Hash};
         }
     }
 
-    QByteArray Bytes = C.Doc.Serialize();
-    if (const QString Why = C.Doc.EncodingShift(Bytes); !Why.isEmpty()) Fail(Why, ieRefused);
+    QByteArray Bytes = FDoc.Serialize();
+    if (const QString Why = FDoc.EncodingShift(Bytes); !Why.isEmpty()) Fail(Why, ieRefused);
     TFileIdentity Identity = Existed ? IdentityOf(Old) : TFileIdentity();
     if (!Existed || Bytes != Raw) {
         if (Existed)
@@ -238,17 +281,17 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
             FailCode(Err);
         Identity = StatFileAt(Lock.FolderFd(), Name);
     }
-    C.Raw = std::move(Bytes);
-    C.Identity = Identity;
-    C.Loaded = true;
-    FStatus = C.Doc.HasStrayByte() ? isFormatError : isNoError;
+    FRaw = std::move(Bytes);
+    FIdentity = Identity;
+    FLoaded = true;
+    FStatus = FDoc.HasStrayByte() ? isFormatError : isNoError;
     Restore.dismiss();
 }
 
 void TIniFile::BeginReads() {
-    if (FReadNesting++ == 0) FReadsChecked = false;
+    if (FPrivate->FReadNesting++ == 0) FPrivate->FReadsChecked = false;
 }
 
 void TIniFile::EndReads() {
-    if (FReadNesting > 0) --FReadNesting;
+    if (FPrivate->FReadNesting > 0) --FPrivate->FReadNesting;
 }

@@ -1,10 +1,11 @@
 #include <velkor/uVelkor.h>
 
 #include "ControlLimits.h"
-#include "KeyIndex.h"
+#include "uVelkorPrivate.h"
 
 #include <QScopeGuard>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <typeinfo>
@@ -12,14 +13,25 @@
 
 using velkor::IntToStr;
 using velkor::StrToIntDef;
+using velkor::TVelkorPrivate;
+
+namespace {
+
+// Sets in any thread read it: atomic, and nothing more is shared.
+std::atomic<std::uint64_t> GParamsGeneration{1};
+
+}  // namespace
+
+std::uint64_t velkor::ParamsGeneration() { return GParamsGeneration.load(std::memory_order_relaxed); }
+
+void velkor::ParamsChanged() { GParamsGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 TBaseParam<TWinControl>::~TBaseParam() = default;
 
 void TBaseParam<TWinControl>::Binding(TWinControl* ACtrl, const QString& AIndent) {
     FCtrl = ACtrl;
     FIndent = AIndent;
-    FMerge.Known = false;
-    if (const std::shared_ptr<bool> Valid = FListIndexValid.lock()) *Valid = false;
+    velkor::ParamsChanged();  // what a set recorded for the old control or key is void
 }
 
 QString TBaseParam<TWinControl>::DefaultStored() const {
@@ -137,10 +149,6 @@ std::unique_ptr<TParam> TBaseParamList::NewParam(TWinControl* ACtrl) {
     return velkor::NewValueParam(ACtrl);
 }
 
-TBaseParamList::TBaseParamList() : FIndex(std::make_unique<velkor::TKeyIndex>()) {}
-
-TBaseParamList::~TBaseParamList() = default;
-
 TParam* TBaseParamList::Binding(TWinControl* ACtrl, const QString& AIndent) {
     std::unique_ptr<TParam> Param = NewParam(ACtrl);
     if (!Param) return nullptr;
@@ -151,110 +159,165 @@ TParam* TBaseParamList::Binding(TWinControl* ACtrl, const QString& AIndent) {
 
 void TBaseParamList::Notify(TParam* Item, velkor::TCollectionNotification Action) {
     TClassSimpleList<TParam>::Notify(Item, Action);
-    // A removed item may be freed already: only an added one is touched.
-    if (Action == velkor::cnAdded) Item->FListIndexValid = FIndexValid;
-    *FIndexValid = false;
+    velkor::ParamsChanged();
 }
 
-TParam* TBaseParamList::Find(const QString& AIndent) const {
-    if (!*FIndexValid) {
-        FIndex->Build(*this);
-        *FIndexValid = true;
-    }
-    return FIndex->Find(AIndent);
-}
-
-TVelkor::TVelkor() = default;
+TVelkor::TVelkor() : FPrivate(std::make_unique<TVelkorPrivate>(*this)) {}
 
 TVelkor::~TVelkor() = default;
 
+TIniFile* TVelkor::IniFile() const { return FPrivate->FIniFile; }
+
+QString TVelkor::SectionIndent() const { return FPrivate->FSectionIndent; }
+
+bool TVelkor::FollowFile() const { return FPrivate->FFollowFile; }
+
 TParam* TVelkor::Binding(TWinControl* ACtrl, const QString& AIndent) {
     TParam* Param = FParamList.Binding(ACtrl, AIndent);
-    if (Param) Watch(Param);
+    if (Param) FPrivate->Watch(Param);
     return Param;
 }
 
-TParam* TVelkor::Get(const QString& AIndent) const { return FParamList.Find(AIndent); }
+TParam* TVelkor::Items(const QString& AIndent) const { return Get(AIndent); }
+
+TParam* TVelkor::operator[](const QString& AIndent) const { return Get(AIndent); }
+
+TParam* TVelkor::Get(const QString& AIndent) const { return FPrivate->Find(AIndent); }
 
 void TVelkor::SetIniFile(TIniFile* val) {
-    FIniFile = val;
-    ForgetSynced();
-    if (FFollowFile) {  // watch the new file instead
+    FPrivate->FIniFile = val;
+    FPrivate->ForgetSynced();
+    if (FPrivate->FFollowFile) {  // watch the new file instead
         SetFollowFile(false);
         SetFollowFile(true);
     }
 }
 
 void TVelkor::SetSectionIndent(const QString& val) {
-    FSectionIndent = val;
-    ForgetSynced();
+    FPrivate->FSectionIndent = val;
+    FPrivate->ForgetSynced();
 }
 
-void TVelkor::ForgetSynced() {
-    for (TParam* Param : FParamList) Param->FMerge.Known = false;
+namespace velkor {
+
+void TVelkorPrivate::Sync() {
+    const TBaseParamList& List = Q.FParamList;
+    const auto Count = static_cast<std::size_t>(List.Count());
+    if (FGeneration == ParamsGeneration() && FBound.size() == Count) return;
+    FGeneration = ParamsGeneration();
+    FIndexValid = false;
+    // What is known of a parameter carries over while it keeps its control
+    // and key; a parameter new to the list, or bound anew, starts afresh.
+    std::vector<TBound> Old = std::move(FBound);
+    bool Aligned = Old.size() == Count;
+    for (std::size_t I = 0; Aligned && I < Count; ++I) Aligned = Old[I].Param == List[static_cast<int>(I)];
+    QHash<const TParam*, std::size_t> Where;
+    if (!Aligned)
+        for (std::size_t I = 0; I < Old.size(); ++I) Where.insert(Old[I].Param, I);
+    FBound.clear();
+    FBound.reserve(Count);
+    for (std::size_t I = 0; I < Count; ++I) {
+        const TParam* Param = List[static_cast<int>(I)];
+        const auto At = Aligned ? I : Where.value(Param, Old.size());
+        TBound* Was = At < Old.size() ? &Old[At] : nullptr;
+        const bool Same = Was && Was->Ctrl == Param->Ctrl() && Was->Key.size() == Param->Indent().size() &&
+                          Was->Key.constData() == Param->Indent().constData();
+        if (Same)
+            FBound.push_back(std::move(*Was));
+        else
+            FBound.push_back(TBound{Param, Param->Ctrl(), Param->Indent(), {}});
+    }
 }
 
-void TVelkor::Show(TParam* AParam, const std::optional<QString>& AStored) {
-    if (!AParam->ShowStored(AStored)) return;
+TVelkorPrivate::TBound& TVelkorPrivate::Bound(int AIndex) {
+    Sync();
+    return FBound[static_cast<std::size_t>(AIndex)];
+}
+
+TParam* TVelkorPrivate::Find(const QString& AIndent) {
+    Sync();
+    if (!FIndexValid) {
+        FIndex.Build(Q.FParamList);
+        FIndexValid = true;
+    }
+    return FIndex.Find(AIndent);
+}
+
+void TVelkorPrivate::ForgetSynced() {
+    Sync();
+    for (TBound& B : FBound) B.Merge.Known = false;
+}
+
+void TVelkorPrivate::Show(int AIndex, const std::optional<QString>& AStored) {
+    TParam* Param = Q.FParamList[AIndex];
+    if (!Param->ShowStored(AStored)) return;
     // What the control holds now, which its limits (a maximum length, a
     // range) may have made less than the file holds.
-    if (const std::optional<QString> Shows = AParam->Stored()) TIniFile::SetMerge(AParam->FMerge, *Shows, AStored);
+    if (const std::optional<QString> Shows = Param->Stored()) ini::SetMerge(Bound(AIndex).Merge, *Shows, AStored);
 }
 
-bool TVelkor::Untouched(const TParam* AParam) {
-    const std::optional<QString> Shows = AParam->Stored();
-    return Shows && AParam->FMerge.Known && TIniFile::ValueHash(*Shows) == AParam->FMerge.Shown;
+bool TVelkorPrivate::Untouched(int AIndex) {
+    const std::optional<QString> Shows = Q.FParamList[AIndex]->Stored();
+    const ini::TIniMerge& Merge = Bound(AIndex).Merge;
+    return Shows && Merge.Known && ini::ValueHash(*Shows) == Merge.Shown;
 }
+
+}  // namespace velkor
 
 void TVelkor::LoadParams() {
-    if (!FIniFile) return;
+    TVelkorPrivate& D = *FPrivate;
+    TIniFile* const File = D.FIniFile;
+    if (!File) return;
     // One look at the file on disk for the whole load; the controls' changes
     // are the set's own.
-    FIniFile->BeginReads();
-    ++FQuiet;
-    const auto EndReads = qScopeGuard([this] {
-        --FQuiet;
-        FIniFile->EndReads();
+    File->BeginReads();
+    ++D.FQuiet;
+    const auto EndReads = qScopeGuard([&D, File] {
+        --D.FQuiet;
+        File->EndReads();
     });
-    if (FFollowFile) FSeen = StoredValues();
+    if (D.FFollowFile) D.FSeen = D.StoredValues();
     for (int I = 0; I < FParamList.Count(); ++I) {  // by index: a control's slot may bind more
         TParam* Param = FParamList[I];
         if (!Param->Ctrl()) continue;  // bound to no control, or it is gone
-        Show(Param, FIniFile->ReadValue(FSectionIndent, Param->Indent()));
+        D.Show(I, File->ReadValue(D.FSectionIndent, Param->Indent()));
     }
 }
 
 void TVelkor::SaveParams() {
-    if (!FIniFile) return;
-    std::vector<TIniWrite> Writes;
+    TVelkorPrivate& D = *FPrivate;
+    if (!D.FIniFile) return;
+    std::vector<velkor::ini::TMergedWrite> Writes;
     Writes.reserve(static_cast<std::size_t>(FParamList.Count()));
     for (int I = 0; I < FParamList.Count(); ++I) {
         TParam* Param = FParamList[I];
         std::optional<QString> Text = Param->Stored();
         if (!Text) continue;  // not saved, or its control is gone
-        Param->FMerge.Kept = false;
+        velkor::ini::TIniMerge& Merge = D.Bound(I).Merge;
+        Merge.Kept = false;
         // With the parameter's merge record, a control still showing what the
         // set last loaded or saved writes its key only where the file lacks it.
-        Writes.push_back({FSectionIndent, Param->Indent(), std::move(*Text), &Param->FMerge});
+        Writes.push_back({{D.FSectionIndent, Param->Indent(), std::move(*Text)}, &Merge});
     }
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
-    FIniFile->WriteBatch(Writes);
+    velkor::ini::WriteMerged(*D.FIniFile, Writes);
 
     // Untouched controls whose key another program changed show what the file
     // kept, as following would show it.
     QStringList Kept;
     {
-        ++FQuiet;
-        const auto Loud = qScopeGuard([this] { --FQuiet; });
+        ++D.FQuiet;
+        const auto Loud = qScopeGuard([&D] { --D.FQuiet; });
         for (int I = 0; I < FParamList.Count(); ++I) {
             TParam* Param = FParamList[I];
-            if (!Param->FMerge.Kept || !Param->Ctrl()) continue;
-            Param->FMerge.Kept = false;
-            Show(Param, FIniFile->ReadValue(FSectionIndent, Param->Indent()));
+            velkor::ini::TIniMerge& Merge = D.Bound(I).Merge;
+            if (!Merge.Kept || !Param->Ctrl()) continue;
+            Merge.Kept = false;
+            D.Show(I, D.FIniFile->ReadValue(D.FSectionIndent, Param->Indent()));
             if (!Kept.contains(Param->Indent())) Kept << Param->Indent();
         }
     }
-    if (FFollowFile) FSeen = StoredValues();  // our own change is no news
+    if (D.FFollowFile) D.FSeen = D.StoredValues();  // our own change is no news
     emit Saved();
     if (!Kept.isEmpty()) emit FileChanged(Kept);
 }
@@ -301,7 +364,7 @@ int TVelkor::BindForm(TWinControl* AForm) {
         if (Holder(M.Key) == M.Ctrl) continue;  // bound by an earlier call: once is enough
         if (M.Key.trimmed().isEmpty())
             throw EBindError(QStringLiteral("Cannot bind control %1: its iniKey is empty").arg(ControlName(M.Ctrl)));
-        if (const QString Why = TIniFile::Refusal(FSectionIndent, M.Key, QString()); !Why.isEmpty())
+        if (const QString Why = TIniFile::Refusal(FPrivate->FSectionIndent, M.Key, QString()); !Why.isEmpty())
             throw EBindError(QStringLiteral("Cannot bind control %1 to the settings key \"%2\": %3")
                                  .arg(ControlName(M.Ctrl), M.Key, Why));
         if (const TWinControl* Other = Holder(M.Key))
@@ -318,7 +381,7 @@ int TVelkor::BindForm(TWinControl* AForm) {
         Params.push_back(std::move(Param));
     }
     for (std::unique_ptr<TParam>& Param : Params) {
-        Watch(Param.get());
+        FPrivate->Watch(Param.get());
         FParamList.Add(Param.release());
     }
     return static_cast<int>(Params.size());

@@ -3,6 +3,8 @@
 // other programs change it.
 #include <velkor/uVelkor.h>
 
+#include "uVelkorPrivate.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -11,41 +13,46 @@
 #include <QTimer>
 #include <algorithm>
 
+using velkor::TVelkorPrivate;
+using velkor::ini::ValueHash;
+
 void TVelkor::ControlChanged() {
-    if (FQuiet == 0) emit Changed();
+    if (FPrivate->FQuiet == 0) emit Changed();
 }
 
 void TVelkor::connectNotify(const QMetaMethod& ASignal) {
     QObject::connectNotify(ASignal);
-    if (FWatching || ASignal != QMetaMethod::fromSignal(&TVelkor::Changed)) return;
-    FWatching = true;
-    for (TParam* Param : FParamList) Watch(Param);
+    if (FPrivate->FWatching || ASignal != QMetaMethod::fromSignal(&TVelkor::Changed)) return;
+    FPrivate->FWatching = true;
+    for (TParam* Param : FParamList) FPrivate->Watch(Param);
 }
 
-void TVelkor::Watch(TParam* AParam) {
+void TVelkorPrivate::Watch(TParam* AParam) {
     if (!FWatching) return;
     static const QMetaMethod Slot = [] {
         const QMetaObject& Meta = TVelkor::staticMetaObject;
         return Meta.method(Meta.indexOfMethod("ControlChanged()"));
     }();
-    AParam->Watch(this, Slot);
+    AParam->Watch(&Q, Slot);
 }
 
 bool TVelkor::HasChanged() const {
-    if (FIniFile) FIniFile->BeginReads();
-    const auto EndReads = qScopeGuard([this] {
-        if (FIniFile) FIniFile->EndReads();
+    TVelkorPrivate& D = *FPrivate;
+    TIniFile* const File = D.FIniFile;
+    if (File) File->BeginReads();
+    const auto EndReads = qScopeGuard([File] {
+        if (File) File->EndReads();
     });
-    for (const TParam* Param : FParamList) {
+    for (int I = 0; I < FParamList.Count(); ++I) {
+        const TParam* Param = FParamList[I];
         const std::optional<QString> Shows = Param->Stored();
         if (!Shows) continue;
-        const std::optional<QString> Stored =
-            FIniFile ? FIniFile->ReadValue(FSectionIndent, Param->Indent()) : std::nullopt;
+        const std::optional<QString> Stored = File ? File->ReadValue(D.FSectionIndent, Param->Indent()) : std::nullopt;
         // While the file holds what the set last showed the control for, a
         // load would show that again: exactly what the control showed then.
-        const TIniMerge& Merge = Param->FMerge;
-        if (Merge.Known && Merge.Absent == !Stored && (!Stored || TIniFile::ValueHash(*Stored) == Merge.Stored)) {
-            if (TIniFile::ValueHash(*Shows) != Merge.Shown) return true;
+        const velkor::ini::TIniMerge& Merge = D.Bound(I).Merge;
+        if (Merge.Known && Merge.Absent == !Stored && (!Stored || ValueHash(*Stored) == Merge.Stored)) {
+            if (ValueHash(*Shows) != Merge.Shown) return true;
             continue;
         }
         const std::optional<QString> Would = Param->WouldShow(Stored);
@@ -63,10 +70,11 @@ bool TVelkor::IsDefault() const {
 }
 
 void TVelkor::RestoreDefaults() {
+    TVelkorPrivate& D = *FPrivate;
     bool Any = false;
     {
-        ++FQuiet;
-        const auto Loud = qScopeGuard([this] { --FQuiet; });
+        ++D.FQuiet;
+        const auto Loud = qScopeGuard([&D] { --D.FQuiet; });
         for (TParam* Param : FParamList) {
             const std::optional<QString> Before = Param->Stored();
             Param->ShowStored(std::nullopt);
@@ -77,22 +85,24 @@ void TVelkor::RestoreDefaults() {
 }
 
 void TVelkor::SetFollowFile(bool val) {
-    if (val == FFollowFile) return;
-    FFollowFile = val;
-    delete FWatcher;
-    delete FFollowTimer;
-    FWatcher = nullptr;
-    FFollowTimer = nullptr;
+    TVelkorPrivate& D = *FPrivate;
+    if (val == D.FFollowFile) return;
+    D.FFollowFile = val;
+    delete D.FWatcher;
+    delete D.FFollowTimer;
+    D.FWatcher = nullptr;
+    D.FFollowTimer = nullptr;
     if (!val) return;
     // The kernel tells of changes (inotify): nothing runs while none come.
-    FWatcher = new QFileSystemWatcher(this);
-    FFollowTimer = new QTimer(this);
-    FFollowTimer->setSingleShot(true);
-    connect(FWatcher, &QFileSystemWatcher::fileChanged, this, &TVelkor::FileTouched);
-    connect(FWatcher, &QFileSystemWatcher::directoryChanged, this, &TVelkor::FileTouched);
-    connect(FFollowTimer, &QTimer::timeout, this, &TVelkor::Follow);
-    FileTouched();
-    FSeen = StoredValues();
+    D.FWatcher = new QFileSystemWatcher(this);
+    D.FFollowTimer = new QTimer(this);
+    D.FFollowTimer->setSingleShot(true);
+    const auto Touched = [&D] { D.FileTouched(); };
+    connect(D.FWatcher, &QFileSystemWatcher::fileChanged, this, Touched);
+    connect(D.FWatcher, &QFileSystemWatcher::directoryChanged, this, Touched);
+    connect(D.FFollowTimer, &QTimer::timeout, this, [&D] { D.Follow(); });
+    D.FileTouched();
+    D.FSeen = D.StoredValues();
 }
 
 namespace {
@@ -124,7 +134,7 @@ QStringList WatchPaths(const QString& AFile) {
 
 }  // namespace
 
-void TVelkor::FileTouched() {
+void TVelkorPrivate::FileTouched() {
     if (!FWatcher || !FIniFile) return;
     // Watches are made afresh each time: a folder renamed away and made anew,
     // a file replaced by rename, a link pointed elsewhere are all other
@@ -136,16 +146,17 @@ void TVelkor::FileTouched() {
     FFollowTimer->start(static_cast<int>(std::clamp<qint64>(csFollowMaxWait - FBurst.elapsed(), 0, csFollowQuiet)));
 }
 
-QHash<QString, std::optional<QString>> TVelkor::StoredValues() {
+QHash<QString, std::optional<QString>> TVelkorPrivate::StoredValues() {
     QHash<QString, std::optional<QString>> Values;
     if (!FIniFile) return Values;
     FIniFile->BeginReads();
-    for (TParam* Param : FParamList) Values.insert(Param->Indent(), FIniFile->ReadValue(FSectionIndent, Param->Indent()));
+    for (TParam* Param : Q.FParamList)
+        Values.insert(Param->Indent(), FIniFile->ReadValue(FSectionIndent, Param->Indent()));
     FIniFile->EndReads();
     return Values;
 }
 
-void TVelkor::Follow() {
+void TVelkorPrivate::Follow() {
     FileTouched();
     FFollowTimer->stop();
     if (!FIniFile || !QFileInfo::exists(FIniFile->FilePath())) return;  // gone: the controls stay as they are
@@ -156,15 +167,15 @@ void TVelkor::Follow() {
     {
         ++FQuiet;
         const auto Loud = qScopeGuard([this] { --FQuiet; });
-        for (int I = 0; I < FParamList.Count(); ++I) {
-            TParam* Param = FParamList[I];
+        for (int I = 0; I < Q.FParamList.Count(); ++I) {
+            TParam* Param = Q.FParamList[I];
             const std::optional<QString> Stored = Now.value(Param->Indent());
             if (Stored == FSeen.value(Param->Indent())) continue;
             if (!Keys.contains(Param->Indent())) Keys << Param->Indent();
             // A control its user changed keeps the user's value.
-            if (Untouched(Param)) Show(Param, Stored);
+            if (Untouched(I)) Show(I, Stored);
         }
     }
     FSeen = Now;
-    if (!Keys.isEmpty()) emit FileChanged(Keys);
+    if (!Keys.isEmpty()) emit Q.FileChanged(Keys);
 }

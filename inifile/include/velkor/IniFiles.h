@@ -49,34 +49,16 @@ enum TIniStatus {
     isFormatError,  ///< The file could not be decoded whole (UTF-16 with a stray byte).
 };
 
-/// What a writer knows of one key, so that its writes merge with other
-/// programs' changes: the value it last showed for the key and what the file
-/// held then, both as TIniFile::ValueHash gives them.
-struct TIniMerge {
-    bool Known = false;   ///< Set once the key was read or written through this record.
-    bool Absent = false;  ///< The key was missing from the file then.
-    size_t Shown = 0;     ///< The value the writer showed then.
-    size_t Stored = 0;    ///< The file's value then, unless Absent.
-    /// Set by a batch that kept another program's value of the key instead of
-    /// writing this one, which the writer never changed: the writer should
-    /// show the file's value now.
-    bool Kept = false;
-};
-
 /// One write of a batch.
 struct TIniWrite {
     QString Section;  ///< The section; created when missing.
     QString Ident;    ///< The key; created when missing.
     QString Value;    ///< The value to store.
-    /// When given, and the writer still shows what it showed when the record
-    /// was set (Value hashes to Merge->Shown), nobody changed the value: it is
-    /// written only where the file lacks the key, and left out rather than
-    /// refused where it could not be written. Otherwise the file's value
-    /// stays, and where another program changed it since, Merge->Kept is set.
-    /// Once the batch is written, the record holds Value, for a write that
-    /// was made. Must stay valid for the call.
-    TIniMerge* Merge = nullptr;
 };
+
+namespace velkor::ini {
+class TIniFilePrivate;
+}
 
 /// A Windows-style INI settings file of at most 32 MiB.
 ///
@@ -93,9 +75,9 @@ public:
     virtual ~TIniFile();
 
     /// The name given to the constructor.
-    QString FileName() const { return FFileName; }
+    QString FileName() const;
     /// The file's absolute path, resolved when the object was made.
-    QString FilePath() const { return FPath; }
+    QString FilePath() const;
 
     /// The stored value, or ADefault when the file, section or key is absent.
     QString ReadString(const QString& Section, const QString& Ident, const QString& Default);
@@ -111,12 +93,6 @@ public:
     void WriteString(const QString& Section, const QString& Ident, const QString& Value);
     /// Stores BoolText(Value). Throws EIniFileException.
     void WriteBool(const QString& Section, const QString& Ident, bool Value);
-
-    /// A hash of a value, for TIniMerge: the same text gives the same hash for
-    /// the life of the process.
-    static size_t ValueHash(const QString& AValue);
-    /// Sets the record: AShown was shown for a key while the file held AStored.
-    static void SetMerge(TIniMerge& AMerge, const QString& AShown, const std::optional<QString>& AStored);
 
     /// Why a write of this section, key and value could never be read back as
     /// written, in any file (a line break, `=` in the key, ...); an empty text
@@ -143,25 +119,16 @@ public:
 
     /// Whether the reads give what the file holds, or defaults because it
     /// could not be read or decoded. Brought up to date by every read.
-    TIniStatus Status() const { return FStatus; }
+    TIniStatus Status() const;
 
     /// How long a write waits for another process's write to finish (default 10 s).
-    int LockTimeout() const { return FLockTimeout; }
+    int LockTimeout() const;
     /// Sets LockTimeout(), in milliseconds.
-    void SetLockTimeout(int AMilliseconds) { FLockTimeout = AMilliseconds; }
+    void SetLockTimeout(int AMilliseconds);
 
 private:
-    struct TCache;
-    const TCache& Current();
-    [[noreturn]] void Fail(const QString& AReason, TIniError AKind, int AErrno = 0) const;
-    [[noreturn]] void FailCode(int ACode) const;
-
-    QString FFileName;
-    QString FPath;           // absolute
-    QByteArray FNativePath;  // FPath as the system spells it, made once: reads come in thousands
-    int FLockTimeout = 10000;
-    int FReadNesting = 0;
-    bool FReadsChecked = false;
-    TIniStatus FStatus = isNoError;
-    std::unique_ptr<TCache> FCache;
+    // Everything else lives behind this pointer, so that the object's size
+    // and layout never change within a major version.
+    friend class velkor::ini::TIniFilePrivate;
+    std::unique_ptr<velkor::ini::TIniFilePrivate> FPrivate;
 };

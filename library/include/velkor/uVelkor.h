@@ -5,7 +5,6 @@
 /// values into the controls, saves the controls' values, and tells a dialog
 /// its state. The parameter kinds beyond edits and check boxes are in
 /// uParamKinds.h.
-#include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
@@ -96,26 +95,10 @@ protected:
     /// is destroyed, so that the parameter is then bound to nothing.
     QPointer<TWinControl> FCtrl;
     QString FIndent;
-
-private:
-    friend class TBaseParamList;
-    friend class TVelkor;
-    /// What the set last loaded into the control or saved from it, and what
-    /// the file held then: a save leaves another program's change to the key
-    /// alone while the control still shows that. Beside the key, which loads
-    /// and saves read too.
-    TIniMerge FMerge;
-
-protected:
     TDefaultType FDefaultType = dtInteger;
     int FDefaultInteger = 0;
     QString FDefaultString;
     bool FDefaultBoolean = false;
-
-private:
-    /// The key index of the list that took this parameter last, marked stale
-    /// when the key changes. Weak: the list may go first.
-    std::weak_ptr<bool> FListIndexValid;
 };
 
 /// The common view of every bound parameter, under a shorter name.
@@ -172,16 +155,9 @@ public:
     void SetDefaultStored(const QString& AText) override;
 };
 
-namespace velkor {
-class TKeyIndex;
-}
-
 /// Owns every parameter it holds.
 class VELKOR_API TBaseParamList : public TClassSimpleList<TParam> {
 public:
-    TBaseParamList();
-    ~TBaseParamList() override;
-
     /// Creates, binds and appends a parameter for the control's kind; nullptr (and
     /// nothing added) for a null control or a kind without a parameter.
     TParam* Binding(TWinControl* ACtrl, const QString& AIndent);
@@ -189,18 +165,9 @@ public:
     /// nullptr where it would create none.
     static std::unique_ptr<TParam> NewParam(TWinControl* ACtrl);
 
-    /// The first parameter, in list order, whose key matches AIndent under the key
-    /// comparison; nullptr when none does. Hashed, so finding every key is O(N).
-    TParam* Find(const QString& AIndent) const;
-
 protected:
+    /// Tells the parameter sets that look keys up in the list that it changed.
     void Notify(TParam* Item, velkor::TCollectionNotification Action) override;
-
-private:
-    /// Key -> first parameter with that key. Rebuilt on demand after the list
-    /// or a key in it changed; the list's parameters share the validity flag.
-    std::unique_ptr<velkor::TKeyIndex> FIndex;
-    std::shared_ptr<bool> FIndexValid = std::make_shared<bool>(false);
 };
 
 /// A control in a form is marked with a settings key but cannot be bound.
@@ -209,8 +176,9 @@ public:
     using velkor::Exception::Exception;
 };
 
-class QFileSystemWatcher;
-class QTimer;
+namespace velkor {
+class TVelkorPrivate;
+}
 
 /// The parameter set: binds controls to keys of one section of a settings
 /// file, loads and saves them, and tells a dialog its state.
@@ -225,10 +193,10 @@ public:
     virtual ~TVelkor();
 
     /// Not owned: whoever created it frees it, after the set.
-    TIniFile* IniFile() const { return FIniFile; }
+    TIniFile* IniFile() const;
     void SetIniFile(TIniFile* val);
 
-    QString SectionIndent() const { return FSectionIndent; }
+    QString SectionIndent() const;
     void SetSectionIndent(const QString& val);
 
     TParam* Binding(TWinControl* ACtrl, const QString& AIndent);
@@ -249,9 +217,10 @@ public:
     /// overwrite a change another program has made to that key since.
     void SaveParams();
 
-    /// The first parameter bound under a matching key, or nullptr.
-    TParam* Items(const QString& AIndent) const { return Get(AIndent); }
-    TParam* operator[](const QString& AIndent) const { return Get(AIndent); }
+    /// The first parameter bound under a matching key, or nullptr. Hashed:
+    /// finding every key is O(N).
+    TParam* Items(const QString& AIndent) const;
+    TParam* operator[](const QString& AIndent) const;
 
     TBaseParamList FParamList;  ///< all parameters, in binding order
 
@@ -269,7 +238,7 @@ public:
     /// up: each control that still shows what this set last loaded or saved
     /// takes its key's new value, and FileChanged() tells which keys changed.
     /// Off by default; costs nothing while the file does not change.
-    bool FollowFile() const { return FFollowFile; }
+    bool FollowFile() const;
     /// Sets FollowFile().
     void SetFollowFile(bool val);
 
@@ -294,35 +263,12 @@ protected:
     void connectNotify(const QMetaMethod& ASignal) override;
 
 private:
-    // Connects the control's change signal to ControlChanged, once someone
-    // listens to Changed().
-    void Watch(TParam* AParam);
-    // Re-arms the watcher and picks up what another program changed.
-    void FileTouched();
-    void Follow();
-    // The bound keys' stored values now, as following compares them.
-    QHash<QString, std::optional<QString>> StoredValues();
-
     TParam* Get(const QString& AIndent) const;
-    /// Forgets what every parameter's control showed: the file or section is
-    /// another one now.
-    void ForgetSynced();
-    // Shows what is stored (or the default) in the parameter's control, as a
-    // load does, and records what the control then shows.
-    static void Show(TParam* AParam, const std::optional<QString>& AStored);
-    // Whether the control has been left as the set last loaded, saved or
-    // followed it.
-    static bool Untouched(const TParam* AParam);
 
-    TIniFile* FIniFile = nullptr;
-    QString FSectionIndent = QStringLiteral("Main");
-    int FQuiet = 0;  // while above 0, control changes are the set's own
-    bool FWatching = false;  // the controls' change signals are connected
-    bool FFollowFile = false;
-    QFileSystemWatcher* FWatcher = nullptr;  // owned as a child, while following
-    QTimer* FFollowTimer = nullptr;          // gathers a burst of changes into one look
-    QElapsedTimer FBurst;                    // since the burst's first change
-    QHash<QString, std::optional<QString>> FSeen;  // stored values as last seen, by key
+    // Everything else lives behind this pointer, so that the object's size
+    // and layout never change within a major version.
+    friend class velkor::TVelkorPrivate;
+    std::unique_ptr<velkor::TVelkorPrivate> FPrivate;
 };
 
 #include <velkor/uParamKinds.h>

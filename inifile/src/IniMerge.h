@@ -1,0 +1,49 @@
+#pragma once
+// What the parameter set keeps per key so that its saves merge with other
+// programs' changes, and the batch write that honours it. Shared with the
+// library through the internal engine target; never installed, and no
+// promise to programs outside this tree.
+#include <velkor/IniFiles.h>
+
+#include <QStringView>
+#include <optional>
+#include <vector>
+
+#include "InternalExport.h"
+
+namespace velkor::ini {
+
+// What a writer knows of one key: the value it last showed for the key and
+// what the file held then, both as ValueHash gives them.
+struct TIniMerge {
+    bool Known = false;   // set once the key was read or written through this record
+    bool Absent = false;  // the key was missing from the file then
+    size_t Shown = 0;     // the value the writer showed then
+    size_t Stored = 0;    // the file's value then, unless Absent
+    // Set by a batch that kept another program's value of the key instead of
+    // writing this one, which the writer never changed: the writer should
+    // show the file's value now.
+    bool Kept = false;
+};
+
+// One write of a merged batch. When Merge is given and the writer still shows
+// what it showed when the record was set (Value hashes to Merge->Shown),
+// nobody changed the value: it is written only where the file lacks the key,
+// and left out rather than refused where it could not be written. Otherwise
+// the file's value stays, and where another program changed it since,
+// Merge->Kept is set. Once the batch is written, the record holds Value, for
+// a write that was made. The record must stay valid for the call.
+struct TMergedWrite {
+    TIniWrite Write;
+    TIniMerge* Merge = nullptr;
+};
+
+// A hash of a value: the same text gives the same hash for the life of the
+// process.
+VELKOR_API size_t ValueHash(QStringView AValue);
+// Sets the record: AShown was shown for a key while the file held AStored.
+VELKOR_API void SetMerge(TIniMerge& AMerge, const QString& AShown, const std::optional<QString>& AStored);
+// TIniFile::WriteBatch, merging each write that carries a record.
+VELKOR_API void WriteMerged(TIniFile& AFile, const std::vector<TMergedWrite>& AWrites);
+
+}  // namespace velkor::ini

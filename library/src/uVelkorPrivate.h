@@ -1,0 +1,89 @@
+#pragma once
+// What a parameter set holds besides its list: the file and section, what it
+// last loaded or saved for each parameter, the key index and following the
+// file. Shared by the set's source files only.
+#include <velkor/uVelkor.h>
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "IniMerge.h"
+#include "KeyIndex.h"
+
+class QFileSystemWatcher;
+class QTimer;
+
+namespace velkor {
+
+// Counts every change of any parameter list, and every binding of a parameter
+// to a control or key, in the process: a set whose figure is behind looks at
+// its list again before it trusts what it knows of it.
+std::uint64_t ParamsGeneration();
+void ParamsChanged();
+
+class TVelkorPrivate {
+public:
+    explicit TVelkorPrivate(TVelkor& AOwner) : Q(AOwner) {}
+
+    // What the set knows of one parameter, for as long as it keeps its
+    // control and key.
+    struct TBound {
+        const TParam* Param = nullptr;
+        QPointer<TWinControl> Ctrl;  // null once the control is destroyed
+        QString Key;                 // shares the parameter's text while unchanged
+        // What the set last loaded into the control or saved from it, and what
+        // the file held then: a save leaves another program's change to the
+        // key alone while the control still shows that.
+        ini::TIniMerge Merge;
+    };
+
+    // The state of the parameter at index AIndex of the list.
+    TBound& Bound(int AIndex);
+    // The parameter bound under a matching key, or nullptr.
+    TParam* Find(const QString& AIndent);
+    // Forgets what every parameter's control showed: the file or section is
+    // another one now.
+    void ForgetSynced();
+    // Shows what is stored (or the default) in the parameter's control, as a
+    // load does, and records what the control then shows.
+    void Show(int AIndex, const std::optional<QString>& AStored);
+    // Whether the control has been left as the set last loaded, saved or
+    // followed it.
+    bool Untouched(int AIndex);
+
+    // Connects the control's change signal to ControlChanged, once someone
+    // listens to Changed().
+    void Watch(TParam* AParam);
+    // Re-arms the watcher and picks up what another program changed.
+    void FileTouched();
+    void Follow();
+    // The bound keys' stored values now, as following compares them.
+    QHash<QString, std::optional<QString>> StoredValues();
+
+    TVelkor& Q;
+    TIniFile* FIniFile = nullptr;
+    QString FSectionIndent = QStringLiteral("Main");
+    int FQuiet = 0;          // while above 0, control changes are the set's own
+    bool FWatching = false;  // the controls' change signals are connected
+    bool FFollowFile = false;
+    QFileSystemWatcher* FWatcher = nullptr;  // owned by the set, as a child, while following
+    QTimer* FFollowTimer = nullptr;          // gathers a burst of changes into one look
+    QElapsedTimer FBurst;                    // since the burst's first change
+    QHash<QString, std::optional<QString>> FSeen;  // stored values as last seen, by key
+
+private:
+    // Brings FBound and FIndex in line with the list, when it or a key in it
+    // changed.
+    void Sync();
+
+    std::uint64_t FGeneration = 0;  // ParamsGeneration() when last in line
+    bool FIndexValid = false;
+    std::vector<TBound> FBound;  // by list index
+    TKeyIndex FIndex;
+};
+
+}  // namespace velkor
