@@ -305,17 +305,31 @@ TEST_F(IniFormatTest, ReadingNeverCreatesTheFile) {
     EXPECT_FALSE(QFileInfo::exists(File()));
 }
 
-TEST_F(IniFormatTest, ValueHashesTellValuesApartThatDifferInOneUnit) {
+TEST_F(IniFormatTest, HashesTellTextsApartThatDifferInOneUnitAndNamesFoldAsciiCase) {
+    using velkor::ini::NameHash;
+    using velkor::ini::ValueHash;
     // Every length around the hash's 8- and 16-byte steps, each unit changed in turn.
     for (int Length = 0; Length <= 40; ++Length) {
         QString Value(Length, u'a');
-        const size_t Base = velkor::ini::ValueHash(Value);
-        EXPECT_EQ(velkor::ini::ValueHash(QString(Value)), Base);
-        EXPECT_NE(velkor::ini::ValueHash(Value + u'a'), Base) << Length;
+        const size_t Base = ValueHash(Value);
+        EXPECT_EQ(ValueHash(QString(Value)), Base);
+        EXPECT_NE(ValueHash(Value + u'a'), Base) << Length;
         for (int At = 0; At < Length; ++At) {
             QString Changed = Value;
             Changed[At] = u'b';
-            EXPECT_NE(velkor::ini::ValueHash(Changed), Base) << Length << " at " << At;
+            EXPECT_NE(ValueHash(Changed), Base) << Length << " at " << At;
+            EXPECT_NE(NameHash(Changed), NameHash(Value)) << Length << " at " << At;
         }
     }
+    // Names: ASCII letters match in either case, at every place in a word;
+    // the units just outside 'A'..'Z', and other scripts' letters, do not fold.
+    const QString Lower = "abcdefghijklmnopqrstuvwxyz0123456789_key.name";
+    for (int Length = 0; Length <= Lower.size(); ++Length) {
+        const QString Name = Lower.left(Length);
+        EXPECT_EQ(NameHash(Name.toUpper()), NameHash(Name)) << Length;
+        if (Name.toUpper() != Name) EXPECT_NE(ValueHash(Name.toUpper()), ValueHash(Name)) << Length;
+    }
+    for (const auto& [Unit, Plus32] : {std::pair{u"@", u"`"}, {u"[", u"{"}, {u"\u00C4", u"\u00E4"}})
+        EXPECT_NE(NameHash(Unit), NameHash(Plus32)) << QString::fromUtf16(Unit).toStdString();
+    EXPECT_EQ(NameHash(u"\u00C4Z"), NameHash(u"\u00C4z"));
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "TextHash.h"
 #include "TextScan.h"
 
 namespace velkor::ini {
@@ -67,24 +68,7 @@ static bool SameName(QStringView A, QStringView B) {
 
 bool operator==(const TIniName& A, const TIniName& B) { return A.Hash == B.Hash && SameName(A.Text, B.Text); }
 
-TIniName::TIniName(QString AText) : Text(std::move(AText)) {
-    // Folded units, three to a 64-bit word, each word mixed in.
-    std::uint64_t H = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(Text.size());
-    std::uint64_t Word = 0;
-    int InWord = 0;
-    const QChar* P = Text.constData();
-    for (qsizetype I = 0; I < Text.size(); ++I) {
-        Word = (Word << 21) ^ Folded(P[I].unicode());
-        if (++InWord == 3) {
-            H = (H ^ Word) * 0xFF51AFD7ED558CCDull;
-            H ^= H >> 32;
-            Word = 0;
-            InWord = 0;
-        }
-    }
-    H = (H ^ Word) * 0xC4CEB9FE1A85EC53ull;
-    Hash = static_cast<size_t>(H ^ (H >> 29));
-}
+TIniName::TIniName(QString AText) : Text(std::move(AText)), Hash(NameHash(Text)) {}
 
 size_t qHash(const TIniName& AName, size_t ASeed) { return AName.Hash ^ ASeed; }
 

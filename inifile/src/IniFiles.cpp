@@ -135,34 +135,6 @@ bool TIniFile::ReadBool(const QString& Section, const QString& Ident, bool Defau
     return TextToBool(ReadString(Section, Ident, QString()), Default);
 }
 
-size_t velkor::ini::ValueHash(QStringView AValue) {
-    // Every load and save hashes every value: eight bytes a step, in two
-    // independent lanes so that their multiplications overlap.
-    const char* P = reinterpret_cast<const char*>(AValue.constData());
-    std::size_t Left = static_cast<std::size_t>(AValue.size()) * sizeof(QChar);
-    std::uint64_t A = 0x9E3779B97F4A7C15ull ^ Left, B = 0xC2B2AE3D27D4EB4Full;
-    for (; Left >= 16; Left -= 16, P += 16) {
-        std::uint64_t X, Y;
-        std::memcpy(&X, P, 8);
-        std::memcpy(&Y, P + 8, 8);
-        A = (A ^ X) * 0xFF51AFD7ED558CCDull;
-        B = (B ^ Y) * 0xC4CEB9FE1A85EC53ull;
-        A ^= A >> 29;
-        B ^= B >> 31;
-    }
-    if (Left >= 8) {
-        std::uint64_t X;
-        std::memcpy(&X, P, 8);
-        B = (B ^ X) * 0xC4CEB9FE1A85EC53ull;
-        Left -= 8;
-        P += 8;
-    }
-    std::uint64_t Tail = 0;
-    std::memcpy(&Tail, P, Left);  // fewer than eight bytes
-    A = (A ^ Tail ^ (B * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
-    return static_cast<size_t>(A ^ (A >> 32));
-}
-
 void velkor::ini::SetMerge(TIniMerge& AMerge, const QString& AShown, const std::optional<QString>& AStored) {
     AMerge.Known = true;
     AMerge.Shown = ValueHash(AShown);

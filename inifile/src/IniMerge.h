@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "InternalExport.h"
+#include "TextHash.h"
 
 namespace velkor::ini {
 
 // What a writer knows of one key: the value it last showed for the key and
-// what the file held then, both as ValueHash gives them.
+// what the file held then, both as ValueHash (TextHash.h) gives them.
 struct TIniMerge {
     bool Known = false;   // set once the key was read or written through this record
     bool Absent = false;  // the key was missing from the file then
@@ -38,9 +39,6 @@ struct TMergedWrite {
     TIniMerge* Merge = nullptr;
 };
 
-// A hash of a value: the same text gives the same hash for the life of the
-// process.
-VELKOR_API size_t ValueHash(QStringView AValue);
 // Sets the record: AShown was shown for a key while the file held AStored.
 VELKOR_API void SetMerge(TIniMerge& AMerge, const QString& AShown, const std::optional<QString>& AStored);
 // TIniFile::WriteBatch, merging each write that carries a record.

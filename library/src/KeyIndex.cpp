@@ -1,16 +1,12 @@
 #include "KeyIndex.h"
 
+#include "TextHash.h"
+
 namespace {
 
-// FNV-1a over the key with ASCII letters folded to upper case, as the key
-// comparison folds them; never 0, which marks an empty slot.
+// The name hash, cut to the table's width; never 0, which marks an empty slot.
 std::uint32_t KeyHash(QStringView AKey) {
-    std::uint64_t H = 0xcbf29ce484222325ull;
-    for (const QChar C : AKey) {
-        const char16_t U = C.unicode();
-        H = (H ^ (U >= u'a' && U <= u'z' ? U - 32 : U)) * 0x100000001b3ull;
-    }
-    const auto Hash = static_cast<std::uint32_t>(H ^ (H >> 32));
+    const auto Hash = static_cast<std::uint32_t>(velkor::ini::NameHash(AKey));
     return Hash ? Hash : 1;
 }
 
