@@ -327,7 +327,9 @@ TEST_F(IniFormatTest, HashesTellTextsApartThatDifferInOneUnitAndNamesFoldAsciiCa
     for (int Length = 0; Length <= Lower.size(); ++Length) {
         const QString Name = Lower.left(Length);
         EXPECT_EQ(NameHash(Name.toUpper()), NameHash(Name)) << Length;
-        if (Name.toUpper() != Name) EXPECT_NE(ValueHash(Name.toUpper()), ValueHash(Name)) << Length;
+        if (Name.toUpper() != Name) {
+            EXPECT_NE(ValueHash(Name.toUpper()), ValueHash(Name)) << Length;
+        }
     }
     for (const auto& [Unit, Plus32] : {std::pair{u"@", u"`"}, {u"[", u"{"}, {u"\u00C4", u"\u00E4"}})
         EXPECT_NE(NameHash(Unit), NameHash(Plus32)) << QString::fromUtf16(Unit).toStdString();

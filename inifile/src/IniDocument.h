@@ -115,8 +115,6 @@ private:
     // AValue, given AValue's stored form encoded at [AEncoded, AEnd).
     bool ReadsAs(const QByteArray& AText, qsizetype AStart, qsizetype AFrom, qsizetype ATo, const QString& AValue,
                  const char* AEncoded, const char* AEnd) const;
-    // Room for changed lines: chunks that never move, so lines can point into them.
-    char* Allocate(qsizetype ASize);
     // A key name read from the file, held in shared chunks rather than one
     // allocation each: parsing is faster, and look-ups in file order read
     // memory in order.
@@ -127,11 +125,12 @@ private:
     QByteArray FEol;                      // line end for new lines: the file's first, else LF
     std::vector<TSection> FSections;      // [0] holds the lines before the first section
     QHash<TIniName, int> FSectionIndex;   // first section of each name
-    QByteArray FSpare;                    // the bytes of the save before FRaw's, for reuse
-    std::vector<QByteArray> FArena;       // changed lines until the next Serialize
-    std::size_t FArenaChunk = 0;          // the chunk in use, and how much of it is
-    qsizetype FArenaUsed = 0;
-    std::vector<QString> FNames;          // chunks of key names; filled by Parse, then never changed
+    // Chunks of key names, filled by Parse and by new keys, never changed or
+    // moved. Against a string per name: peak memory of a read 13.8 bytes per
+    // byte of file against 17.8 for a million short lines, 24.1 against 27.7
+    // for 10^5 one-key sections (velkor_memory); loads of 100 and 1,000 keys
+    // 7-9% faster by the median of 4 rounds (scripts/bench-ab).
+    std::vector<QString> FNames;
     qsizetype FNamesUsed = 0;             // of the last chunk
     // The section last looked up, and its index: a load or save names one
     // section thousands of times, mostly in one shared string.

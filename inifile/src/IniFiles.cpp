@@ -45,7 +45,6 @@ public:
     TFileIdentity FIdentity;
     QByteArray FRaw;  // the bytes FDoc was parsed from
     TIniDocument FDoc;
-    QByteArray FScratch;  // what a write reads from disk; kept to spare page faults
 };
 
 TIniFilePrivate::TIniFilePrivate(const QString& AFileName)
@@ -187,7 +186,7 @@ void TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
     const QByteArray Name = NameOf(Target);
 
     // Apply the change to the file as it is now, not to what we read earlier.
-    QByteArray& Raw = FScratch;
+    QByteArray Raw;
     struct stat Old;
     const int ReadErr = ReadWholeFileAt(Lock.FolderFd(), Name, Raw, Old);
     if (ReadErr != 0 && ReadErr != ENOENT) FailCode(ReadErr);  // never replace what we could not read
