@@ -133,7 +133,10 @@ private:
     std::vector<QString> FNames;
     qsizetype FNamesUsed = 0;             // of the last chunk
     // The section last looked up, and its index: a load or save names one
-    // section thousands of times, mostly in one shared string.
+    // section thousands of times, mostly in one shared string. Without it a
+    // save of unchanged values costs 12% more instructions per parameter, a
+    // load 5% and a save of changed values 7% (scripts/bench-instructions);
+    // in time, within the spread of scripts/bench-ab.
     mutable QString FLastSection;
     mutable int FLastSectionIndex = -1;
 };
