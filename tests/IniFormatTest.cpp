@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 
+#include <set>
 #include <type_traits>
 
 #include <velkor/IniFiles.h>
@@ -171,6 +172,73 @@ TEST_F(IniFormatTest, WritesTouchOnlyWhatTheyMust) {
     }
 }
 
+TEST_F(IniFormatTest, DeletionsRemoveEveryLineOfTheKeyAndKeepTheRest) {
+    struct Case {
+        const char* Name;
+        QByteArray Before;
+        const char* Section;
+        const char* Key;
+        QByteArray After;
+    };
+    QByteArray Long = "[M]\n";  // long enough for the section's keys to be hashed
+    for (int I = 0; I < 20; ++I) Long += QStringLiteral("K%1=%1\n").arg(I).toUtf8();
+    const Case Cases[] = {
+        {"one key", "[M]\nA=1\nB=2\n", "M", "A", "[M]\nB=2\n"},
+        {"duplicates and a name without =, any case", "[M]\nA=1\nB=2\na=3\n A \n", "M", "a", "[M]\nB=2\n"},
+        {"comments, blanks and other sections kept", "; c\n[M]\n; about A\nA=1\n\n[N]\nA=2\n", "M", "A",
+         "; c\n[M]\n; about A\n\n[N]\nA=2\n"},
+        {"only the first of duplicate sections is read", "[M]\nA=1\n[M]\nB=2\n", "M", "A", "[M]\n[M]\nB=2\n"},
+        {"the last line, without a line end", "[M]\r\nA=1\r\nB=2", "M", "B", "[M]\r\nA=1\r\n"},
+        {"blanks around names", "[M]\n  A  = 1\n", " M ", " A ", "[M]\n"},
+        {"absent key", "[M]\nA=1\n", "M", "B", "[M]\nA=1\n"},
+        {"absent section", "[M]\nA=1\n", "N", "A", "[M]\nA=1\n"},
+        {"a name that can never be a key", "[M]\nA=1=2\n", "M", "A=1", "[M]\nA=1=2\n"},
+        {"a hashed section", Long + "k5=dup\n", "M", "K5", QByteArray(Long).replace("K5=5\n", "")},
+    };
+    for (const Case& C : Cases) {
+        WriteBytes(File(), C.Before);
+        const QString Section = QString::fromUtf8(C.Section), Key = QString::fromUtf8(C.Key);
+        TIniFile Ini(File());
+        Ini.ReadValue(Section, Key);  // the parsed copy in use, as in a program
+        const auto Inode = [this] {
+            struct stat St {};
+            stat(QFile::encodeName(File()).constData(), &St);
+            return St.st_ino;
+        };
+        const ino_t Before = Inode();
+        Ini.DeleteKey(Section, Key);
+        EXPECT_EQ(ReadBytes(File()), C.After) << C.Name;
+        if (C.After == C.Before) {
+            EXPECT_EQ(Inode(), Before) << C.Name << ": rewritten";
+        }
+        EXPECT_EQ(Ini.ReadValue(Section, Key), std::nullopt) << C.Name;
+        EXPECT_EQ(TIniFile(File()).ReadValue(Section, Key), std::nullopt) << C.Name;
+    }
+    // After a deletion in a hashed section the other keys are found, and the
+    // key written again goes after the last one.
+    TIniFile Ini(File());
+    EXPECT_EQ(Ini.ReadString("M", "K19", ""), "19");
+    EXPECT_EQ(Ini.ReadString("M", "K4", ""), "4");
+    Ini.WriteString("M", "K5", "new");
+    EXPECT_EQ(ReadBytes(File()), QByteArray(Long).replace("K5=5\n", "") + "K5=new\n");
+}
+
+TEST_F(IniFormatTest, ABatchMixesWritesAndDeletionsInOneReplacement) {
+    WriteBytes(File(), "[M]\nA=1\nB=2\n[N]\nC=3\n");
+    TIniFile Ini(File());
+    Ini.WriteBatch({{"M", "A", "x"}, {"M", "B", "", true}, {"N", "D", "4"}, {"N", "C", "", true}, {"M", "B", "again"}});
+    EXPECT_EQ(ReadBytes(File()), "[M]\nA=x\nB=again\n[N]\nD=4\n");
+    // A refused write anywhere in the batch leaves every deletion undone too.
+    const QByteArray Before = ReadBytes(File());
+    ExpectIniError([&] { Ini.WriteBatch({{"M", "A", "", true}, {"M", "K=X", "v"}}); }, ieRefused, File());
+    EXPECT_EQ(ReadBytes(File()), Before);
+    EXPECT_EQ(Ini.ReadString("M", "A", "<none>"), "x");
+    // A file that may not be written is not deleted from either.
+    ASSERT_EQ(chmod(QFile::encodeName(File()).constData(), 0444), 0);
+    ExpectIniError([&] { Ini.DeleteKey("M", "A"); }, ieReadOnly, File());
+    EXPECT_EQ(ReadBytes(File()), Before);
+}
+
 TEST_F(IniFormatTest, TrickyValuesReadBackExactly) {
     const QString Values[] = {
         "", " lead", "trail ", "  both  ", "\"quoted\"", "'single'", "\"", "'", "\"x'", "a;b", "; c", "#x",
@@ -334,4 +402,12 @@ TEST_F(IniFormatTest, HashesTellTextsApartThatDifferInOneUnitAndNamesFoldAsciiCa
     for (const auto& [Unit, Plus32] : {std::pair{u"@", u"`"}, {u"[", u"{"}, {u"\u00C4", u"\u00E4"}})
         EXPECT_NE(NameHash(Unit), NameHash(Plus32)) << QString::fromUtf16(Unit).toStdString();
     EXPECT_EQ(NameHash(u"\u00C4Z"), NameHash(u"\u00C4z"));
+    // Tables take a slot from the low bits: keys that differ only in their
+    // last units spread over them as random numbers would (about 632 of
+    // 1,024 slots taken by 1,000 keys).
+    for (const auto Hash : {ValueHash, NameHash}) {
+        std::set<size_t> Slots;
+        for (int I = 0; I < 1000; ++I) Slots.insert(Hash(QStringLiteral("EditParam%1").arg(I)) & 1023);
+        EXPECT_GT(Slots.size(), 580u);
+    }
 }

@@ -145,22 +145,31 @@ TIniDocument TIniDocument::Parse(const QByteArray& ABytes) {
     return Doc;
 }
 
-void TIniDocument::ParseLine(TSection& ASection, int AIndex) {
-    const QByteArray& Text = ASection.Lines[static_cast<std::size_t>(AIndex)].Text;
-    const qsizetype N = Units(Text);
+TIniDocument::TLineKind TIniDocument::Classify(const QByteArray& AText, qsizetype& AFrom, qsizetype& ATo) const {
+    const qsizetype N = Units(AText);
     qsizetype B = 0;
-    while (B < N && IsBlank(Unit(Text, B))) ++B;
-    if (B == N || Unit(Text, B) == u';') return;  // blank or comment
-    ASection.LastContent = AIndex;
-    if (Unit(Text, B) == u'[') return;  // the header
+    while (B < N && IsBlank(Unit(AText, B))) ++B;
+    if (B == N || Unit(AText, B) == u';') return lkBlank;
+    if (Unit(AText, B) == u'[') return lkHeader;
     // A name without "=" is a key without a value: it reads as absent, and a
     // write puts the value on its line.
     qsizetype Eq = B;
-    while (Eq < N && Unit(Text, Eq) != u'=') ++Eq;
-
+    while (Eq < N && Unit(AText, Eq) != u'=') ++Eq;
     qsizetype KeyEnd = Eq;
-    while (KeyEnd > B && IsBlank(Unit(Text, KeyEnd - 1))) --KeyEnd;
-    const QString Name = DecodeName(Text, B, KeyEnd);
+    while (KeyEnd > B && IsBlank(Unit(AText, KeyEnd - 1))) --KeyEnd;
+    AFrom = B;
+    ATo = KeyEnd;
+    return lkKey;
+}
+
+void TIniDocument::ParseLine(TSection& ASection, int AIndex) {
+    const QByteArray& Text = ASection.Lines[static_cast<std::size_t>(AIndex)].Text;
+    qsizetype From = 0, To = 0;
+    const TLineKind Kind = Classify(Text, From, To);
+    if (Kind == lkBlank) return;
+    ASection.LastContent = AIndex;
+    if (Kind == lkHeader) return;
+    const QString Name = DecodeName(Text, From, To);
     if (ASection.Indexed) {
         TKey& Slot = ASection.Keys[TIniName{Name}];
         if (Slot.Line >= 0) return;  // the first of duplicate keys wins
@@ -454,6 +463,36 @@ QString TIniDocument::Write(const QString& ASection, const QString& AIdent, cons
         IndexKeys(Section);
     }
     return QString();
+}
+
+void TIniDocument::Erase(const QString& ASection, const QString& AIdent) {
+    const int S = SectionIndexOf(ASection);
+    if (S < 0) return;
+    TSection& Section = FSections[static_cast<std::size_t>(S)];
+    const QStringView Ident = TrimmedBlanks(AIdent);
+    // Every line of the name goes, the ones a read never sees included, so
+    // that none of them shows through later.
+    std::vector<TLine> Kept;
+    Kept.reserve(Section.Lines.size());
+    for (TLine& Line : Section.Lines) {
+        qsizetype From = 0, To = 0;
+        if (Classify(Line.Text, From, To) == lkKey && SameName(DecodeUnits(Line.Text, From, To), Ident)) continue;
+        Kept.push_back(std::move(Line));
+    }
+    if (Kept.size() == Section.Lines.size()) {
+        Section.Lines = std::move(Kept);
+        return;
+    }
+    // The lines moved: their keys are found afresh.
+    Section.Lines = std::move(Kept);
+    Section.Keys.clear();
+    Section.Indexed = Section.Lines.size() > csIndexedLines;
+    Section.LastContent = -1;
+    Section.Cursor = -1;
+    for (std::size_t I = 0; I < Section.Lines.size(); ++I) {
+        Section.Lines[I].Key = QStringView();
+        ParseLine(Section, static_cast<int>(I));
+    }
 }
 
 }  // namespace velkor::ini

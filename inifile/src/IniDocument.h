@@ -67,6 +67,10 @@ public:
     // written in this file (see Refusal, and the file's encoding): then it
     // changes nothing and gives the reason. An empty text when it stored it.
     QString Write(const QString& ASection, const QString& AIdent, const QString& AValue);
+    // Removes every line of the key from the section, those a read never sees
+    // (later duplicates, the name without "=") included; nothing when the
+    // section or key is absent.
+    void Erase(const QString& ASection, const QString& AIdent);
 
 private:
     // Why this file's encoding cannot hold the write; an empty text when it can.
@@ -96,6 +100,9 @@ private:
     char16_t Unit(const QByteArray& AText, qsizetype AIndex) const { return FCodec.UnitAt(AText.constData(), AIndex); }
     QString DecodeUnits(const QByteArray& AText, qsizetype AFrom, qsizetype ATo) const;
     static constexpr std::size_t csIndexedLines = 16;
+    enum TLineKind { lkBlank, lkHeader, lkKey };  // blank lines and comments are lkBlank
+    // What a line is; for a key, where its name lies, in units.
+    TLineKind Classify(const QByteArray& AText, qsizetype& AFrom, qsizetype& ATo) const;
     void ParseLine(TSection& ASection, int AIndex);
     // The line the key is read from, or -1.
     int KeyLine(const TSection& ASection, QStringView AIdent) const;

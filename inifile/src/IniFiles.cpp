@@ -168,6 +168,10 @@ void TIniFile::WriteBool(const QString& Section, const QString& Ident, bool Valu
     WriteString(Section, Ident, BoolText(Value));
 }
 
+void TIniFile::DeleteKey(const QString& Section, const QString& Ident) {
+    FPrivate->WriteBatch({TMergedWrite{TIniWrite{Section, Ident, QString(), true}}});
+}
+
 void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     std::vector<TMergedWrite> Writes;
     Writes.reserve(AWrites.size());
@@ -210,6 +214,10 @@ void TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
         for (const auto& [Merge, Old] : Previous) *Merge = Old;
     });
     for (const auto& [W, Merge] : AWrites) {
+        if (W.Erase) {  // a name that could never be written is never there
+            FDoc.Erase(W.Section, W.Ident);
+            continue;
+        }
         const size_t Hash = Merge ? ValueHash(W.Value) : 0;
         const bool Unchanged = Untouched(Merge, Hash);
         if (Unchanged) {

@@ -33,7 +33,8 @@ struct TIniMerge {
 // and left out rather than refused where it could not be written. Otherwise
 // the file's value stays, and where another program changed it since,
 // Merge->Kept is set. Once the batch is written, the record holds Value, for
-// a write that was made. The record must stay valid for the call.
+// a write that was made. The record must stay valid for the call. A deletion
+// (Write.Erase) takes no record.
 struct TMergedWrite {
     TIniWrite Write;
     TIniMerge* Merge = nullptr;

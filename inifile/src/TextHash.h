@@ -43,10 +43,17 @@ std::size_t HashText(QStringView AText) {
         Left -= 8;
         P += 8;
     }
-    char Tail[8] = {};
-    std::memcpy(Tail, P, Left);  // fewer than eight bytes, zeros after them
-    A = (A ^ Word(Tail) ^ (B * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
-    return static_cast<std::size_t>(A ^ (A >> 32));
+    // The last units, fewer than four, gathered without a call to memcpy:
+    // names are short, and a call would cost as much as the rest.
+    const char16_t* Rest = reinterpret_cast<const char16_t*>(P);
+    std::uint64_t Tail = 0;
+    for (std::size_t I = 0; I < Left / 2; ++I) Tail |= std::uint64_t(Rest[I]) << (16 * I);
+    if (AFold) Tail = FoldAscii(Tail);
+    // Every input bit reaches the low bits, which a table's slot is taken from.
+    A ^= Tail ^ (B ^ (B >> 32)) * 0x9E3779B97F4A7C15ull;
+    A = (A ^ (A >> 33)) * 0xFF51AFD7ED558CCDull;
+    A = (A ^ (A >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<std::size_t>(A ^ (A >> 33));
 }
 
 }  // namespace TextHashDetail

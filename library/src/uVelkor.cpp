@@ -5,7 +5,6 @@
 
 #include <QScopeGuard>
 #include <QVariant>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <typeinfo>
@@ -14,17 +13,6 @@
 using velkor::IntToStr;
 using velkor::StrToIntDef;
 using velkor::TVelkorPrivate;
-
-namespace {
-
-// Sets in any thread read it: atomic, and nothing more is shared.
-std::atomic<std::uint64_t> GParamsGeneration{1};
-
-}  // namespace
-
-std::uint64_t velkor::ParamsGeneration() { return GParamsGeneration.load(std::memory_order_relaxed); }
-
-void velkor::ParamsChanged() { GParamsGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 TBaseParam<TWinControl>::~TBaseParam() = default;
 
@@ -178,9 +166,10 @@ TParam* TVelkor::Binding(TWinControl* ACtrl, const QString& AIndent) {
     return Param;
 }
 
-TParam* TVelkor::Items(const QString& AIndent) const { return Get(AIndent); }
+// Each straight to the index, not through Get: a call less per look-up.
+TParam* TVelkor::Items(const QString& AIndent) const { return FPrivate->Find(AIndent); }
 
-TParam* TVelkor::operator[](const QString& AIndent) const { return Get(AIndent); }
+TParam* TVelkor::operator[](const QString& AIndent) const { return FPrivate->Find(AIndent); }
 
 TParam* TVelkor::Get(const QString& AIndent) const { return FPrivate->Find(AIndent); }
 
@@ -200,10 +189,9 @@ void TVelkor::SetSectionIndent(const QString& val) {
 
 namespace velkor {
 
-void TVelkorPrivate::Sync() {
+void TVelkorPrivate::Rebuild() {
     const TBaseParamList& List = Q.FParamList;
     const auto Count = static_cast<std::size_t>(List.Count());
-    if (FGeneration == ParamsGeneration() && FBound.size() == Count) return;
     FGeneration = ParamsGeneration();
     FIndexValid = false;
     // What is known of a parameter carries over while it keeps its control
@@ -229,18 +217,9 @@ void TVelkorPrivate::Sync() {
     }
 }
 
-TVelkorPrivate::TBound& TVelkorPrivate::Bound(int AIndex) {
-    Sync();
-    return FBound[static_cast<std::size_t>(AIndex)];
-}
-
-TParam* TVelkorPrivate::Find(const QString& AIndent) {
-    Sync();
-    if (!FIndexValid) {
-        FIndex.Build(Q.FParamList);
-        FIndexValid = true;
-    }
-    return FIndex.Find(AIndent);
+void TVelkorPrivate::BuildIndex() {
+    FIndex.Build(Q.FParamList);
+    FIndexValid = true;
 }
 
 void TVelkorPrivate::ForgetSynced() {

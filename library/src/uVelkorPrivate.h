@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -21,9 +22,11 @@ namespace velkor {
 
 // Counts every change of any parameter list, and every binding of a parameter
 // to a control or key, in the process: a set whose figure is behind looks at
-// its list again before it trusts what it knows of it.
-std::uint64_t ParamsGeneration();
-void ParamsChanged();
+// its list again before it trusts what it knows of it. Sets in any thread read
+// it: atomic, and nothing more is shared.
+inline std::atomic<std::uint64_t> GParamsGeneration{1};
+inline std::uint64_t ParamsGeneration() { return GParamsGeneration.load(std::memory_order_relaxed); }
+inline void ParamsChanged() { GParamsGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 class TVelkorPrivate {
 public:
@@ -42,9 +45,16 @@ public:
     };
 
     // The state of the parameter at index AIndex of the list.
-    TBound& Bound(int AIndex);
+    TBound& Bound(int AIndex) {
+        Sync();
+        return FBound[static_cast<std::size_t>(AIndex)];
+    }
     // The parameter bound under a matching key, or nullptr.
-    TParam* Find(const QString& AIndent);
+    TParam* Find(const QString& AIndent) {
+        Sync();
+        if (!FIndexValid) BuildIndex();
+        return FIndex.Find(AIndent);
+    }
     // Forgets what every parameter's control showed: the file or section is
     // another one now.
     void ForgetSynced();
@@ -77,8 +87,13 @@ public:
 
 private:
     // Brings FBound and FIndex in line with the list, when it or a key in it
-    // changed.
-    void Sync();
+    // changed: every look-up asks, so the answer "nothing" is inline.
+    void Sync() {
+        if (FGeneration != ParamsGeneration() || FBound.size() != static_cast<std::size_t>(Q.FParamList.Count()))
+            Rebuild();
+    }
+    void Rebuild();
+    void BuildIndex();
 
     std::uint64_t FGeneration = 0;  // ParamsGeneration() when last in line
     bool FIndexValid = false;

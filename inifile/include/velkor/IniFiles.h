@@ -51,9 +51,10 @@ enum TIniStatus {
 
 /// One write of a batch.
 struct TIniWrite {
-    QString Section;  ///< The section; created when missing.
-    QString Ident;    ///< The key; created when missing.
-    QString Value;    ///< The value to store.
+    QString Section;     ///< The section; created when missing.
+    QString Ident;       ///< The key; created when missing.
+    QString Value;       ///< The value to store.
+    bool Erase = false;  ///< Deletes the key instead, as TIniFile::DeleteKey does; Value is not used.
 };
 
 namespace velkor::ini {
@@ -93,6 +94,12 @@ public:
     void WriteString(const QString& Section, const QString& Ident, const QString& Value);
     /// Stores BoolText(Value). Throws EIniFileException.
     void WriteBool(const QString& Section, const QString& Ident, bool Value);
+    /// Deletes the key at once: every line of that name in the section, so
+    /// that no later duplicate shows through, a line holding the name without
+    /// `=` included. Comments and every other line are kept. Nothing happens,
+    /// and the file is not rewritten, when the section or key is absent.
+    /// Throws EIniFileException.
+    void DeleteKey(const QString& Section, const QString& Ident);
 
     /// Why a write of this section, key and value could never be read back as
     /// written, in any file (a line break, `=` in the key, ...); an empty text
@@ -106,8 +113,9 @@ public:
     /// case; anything else gives ADefault.
     static bool TextToBool(const QString& AText, bool ADefault);
 
-    /// Applies the writes in order as one atomic replacement of the file: either
-    /// all of them reach the disk or none does. Throws EIniFileException.
+    /// Applies the writes and deletions in order as one atomic replacement of
+    /// the file: either all of them reach the disk or none does. Throws
+    /// EIniFileException.
     /// @param AWrites the writes, applied in this order.
     void WriteBatch(const std::vector<TIniWrite>& AWrites);
 
