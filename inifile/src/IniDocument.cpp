@@ -232,7 +232,7 @@ QByteArray TIniDocument::Serialize() {
             Out += Line.Text;
             Out += Line.Eol;
         }
-    // Point every line into the new bytes; the old ones and changed lines' own can go.
+    // Point every line into the new bytes; the old ones and the arena can go.
     const char* P = Out.constData() + FCodec.Bom().size();
     for (TSection& Section : FSections)
         for (TLine& Line : Section.Lines) {
@@ -242,7 +242,21 @@ QByteArray TIniDocument::Serialize() {
             P += T + E;
         }
     FRaw = Out;
+    // Nothing points into the arena now; keep its memory for the next changes.
+    FArenaChunk = 0;
+    FArenaUsed = 0;
     return Out;
+}
+
+char* TIniDocument::Allocate(qsizetype ASize) {
+    while (FArenaChunk < FArena.size() && FArenaUsed + ASize > FArena[FArenaChunk].size()) {
+        ++FArenaChunk;  // the next chunk kept from earlier saves, if any
+        FArenaUsed = 0;
+    }
+    if (FArenaChunk == FArena.size()) FArena.emplace_back(std::max<qsizetype>(ASize, 64 * 1024), Qt::Uninitialized);
+    char* P = FArena[FArenaChunk].data() + FArenaUsed;
+    FArenaUsed += ASize;
+    return P;
 }
 
 QString TIniDocument::DecodeName(const QByteArray& AText, qsizetype AFrom, qsizetype ATo) {
@@ -392,13 +406,15 @@ void TIniDocument::WriteValue(TLine& ALine, const QString& AValue) {
     const qsizetype Prefix = Start * FCodec.UnitSize();
     const QString Stored = QuoteValue(AValue);
     const qsizetype Room = Prefix + FCodec.MaxEncodedSize(Stored.size());
-    QByteArray New(Room, Qt::Uninitialized);
-    char* Begin = New.data();
+    char* Begin = Allocate(Room);
     char* End = FCodec.EncodeInto(Begin + Prefix, Stored);
-    if (ReadsAs(ALine.Text, Start, From, To, AValue, Begin + Prefix, End)) return;
+    if (ReadsAs(ALine.Text, Start, From, To, AValue, Begin + Prefix, End)) {
+        FArenaUsed -= Room;  // the line stays as it is
+        return;
+    }
     std::memcpy(Begin, ALine.Text.constData(), static_cast<std::size_t>(Prefix));
-    New.resize(End - Begin);
-    ALine.Text = std::move(New);
+    FArenaUsed -= Room - (End - Begin);  // give back what was not used
+    ALine.Text = QByteArray::fromRawData(Begin, End - Begin);
 }
 
 bool TIniDocument::ReadsAs(const QByteArray& AText, qsizetype AStart, qsizetype AFrom, qsizetype ATo,
@@ -420,11 +436,13 @@ std::optional<bool> TIniDocument::Holds(const QString& ASection, const QString& 
     const QByteArray& Text = Section.Lines[static_cast<std::size_t>(Line)].Text;
     qsizetype Start, From, To;
     if (!ValueBounds(Text, Start, From, To)) return std::nullopt;
-    // The stored form, encoded, against the line's bytes.
+    // The stored form is encoded into the arena and given straight back.
     const QString Stored = QuoteValue(AValue);
-    QByteArray Encoded(FCodec.MaxEncodedSize(Stored.size()), Qt::Uninitialized);
-    char* Begin = Encoded.data();
-    return ReadsAs(Text, Start, From, To, AValue, Begin, FCodec.EncodeInto(Begin, Stored));
+    const qsizetype Room = FCodec.MaxEncodedSize(Stored.size());
+    char* Begin = Allocate(Room);
+    const bool Same = ReadsAs(Text, Start, From, To, AValue, Begin, FCodec.EncodeInto(Begin, Stored));
+    FArenaUsed -= Room;
+    return Same;
 }
 
 QString TIniDocument::Write(const QString& ASection, const QString& AIdent, const QString& AValue) {

@@ -122,6 +122,13 @@ private:
     // AValue, given AValue's stored form encoded at [AEncoded, AEnd).
     bool ReadsAs(const QByteArray& AText, qsizetype AStart, qsizetype AFrom, qsizetype ATo, const QString& AValue,
                  const char* AEncoded, const char* AEnd) const;
+    // Room for changed lines, and for a value encoded to be compared: chunks
+    // that never move, so lines can point into them. Against a string per
+    // line: a save of changed values costs 14% fewer instructions per
+    // parameter (2602 against 3031), of unchanged values 10% (1674 against
+    // 1860; scripts/bench-instructions), and in time 6-11% less
+    // (scripts/bench-ab, medians of 4 rounds).
+    char* Allocate(qsizetype ASize);
     // A key name read from the file, held in shared chunks rather than one
     // allocation each: parsing is faster, and look-ups in file order read
     // memory in order.
@@ -132,6 +139,9 @@ private:
     QByteArray FEol;                      // line end for new lines: the file's first, else LF
     std::vector<TSection> FSections;      // [0] holds the lines before the first section
     QHash<TIniName, int> FSectionIndex;   // first section of each name
+    std::vector<QByteArray> FArena;       // changed lines until the next Serialize
+    std::size_t FArenaChunk = 0;          // the chunk in use, and how much of it is
+    qsizetype FArenaUsed = 0;
     // Chunks of key names, filled by Parse and by new keys, never changed or
     // moved. Against a string per name: peak memory of a read 13.8 bytes per
     // byte of file against 17.8 for a million short lines, 24.1 against 27.7
