@@ -224,7 +224,13 @@ QByteArray TIniDocument::Serialize() {
     qsizetype Size = FCodec.Bom().size();
     for (const TSection& Section : FSections)
         for (const TLine& Line : Section.Lines) Size += Line.Text.size() + Line.Eol.size();
+    // Reuse the buffer of two saves ago when nobody holds it any more: fresh
+    // memory of a file's size costs page faults on every save.
     QByteArray Out;
+    if (FSpare.isDetached() && FSpare.capacity() >= Size) {
+        Out = std::move(FSpare);
+        Out.resize(0);
+    }
     Out.reserve(Size);
     Out += FCodec.Bom();
     for (const TSection& Section : FSections)
@@ -241,6 +247,7 @@ QByteArray TIniDocument::Serialize() {
             Line.Eol = QByteArray::fromRawData(P + T, E);
             P += T + E;
         }
+    FSpare = std::move(FRaw);
     FRaw = Out;
     // Nothing points into the arena now; keep its memory for the next changes.
     FArenaChunk = 0;

@@ -139,6 +139,10 @@ private:
     QByteArray FEol;                      // line end for new lines: the file's first, else LF
     std::vector<TSection> FSections;      // [0] holds the lines before the first section
     QHash<TIniName, int> FSectionIndex;   // first section of each name
+    // The bytes of the save before FRaw's, for reuse. Without it, and the read
+    // buffer kept beside it, saves of changed values took 946-1228 ns per
+    // parameter at 10,000 keys against 725-862 (scripts/bench-ab, 4 rounds).
+    QByteArray FSpare;
     std::vector<QByteArray> FArena;       // changed lines until the next Serialize
     std::size_t FArenaChunk = 0;          // the chunk in use, and how much of it is
     qsizetype FArenaUsed = 0;

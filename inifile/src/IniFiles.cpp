@@ -45,6 +45,7 @@ public:
     TFileIdentity FIdentity;
     QByteArray FRaw;  // the bytes FDoc was parsed from
     TIniDocument FDoc;
+    QByteArray FScratch;  // what a write reads from disk; kept to spare page faults
 };
 
 TIniFilePrivate::TIniFilePrivate(const QString& AFileName)
@@ -190,7 +191,7 @@ void TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
     const QByteArray Name = NameOf(Target);
 
     // Apply the change to the file as it is now, not to what we read earlier.
-    QByteArray Raw;
+    QByteArray& Raw = FScratch;
     struct stat Old;
     const int ReadErr = ReadWholeFileAt(Lock.FolderFd(), Name, Raw, Old);
     if (ReadErr != 0 && ReadErr != ENOENT) FailCode(ReadErr);  // never replace what we could not read
