@@ -11,9 +11,9 @@ namespace velkor {
 // Open addressing in a table of a power of two slots, at most three quarters
 // full. The keys' hashes lie in a table of their own, small enough to stay in
 // the cache, so that a look-up mostly reads one slot and the key. Against a
-// QHash of the keys, look-ups take a third to a sixth of the time
-// (scripts/bench-ab, lookup at 100 to 10,000 keys: 20-26 ns against 63-77 ns
-// at 100, 21-34 against 138-212 at 1,000, 43-58 against 135-203 at 10,000).
+// QHash of the keys, with the same hash, look-ups take a third to half the
+// time (scripts/bench-ab, 6 rounds, ns: 13-21 against 33-45 at 100 keys,
+// 14-22 against 42-55 at 1,000, 28-41 against 61-85 at 10,000).
 class TKeyIndex {
 public:
     // Indexes the list's keys; the first parameter bound under a key wins.
