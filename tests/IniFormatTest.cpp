@@ -1,6 +1,7 @@
 // How the settings file reads files written by Windows programs and by hand, and
 // how writes change only what they must.
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <sys/stat.h>
 
 #include <set>
@@ -237,6 +238,35 @@ TEST_F(IniFormatTest, ABatchMixesWritesAndDeletionsInOneReplacement) {
     ASSERT_EQ(chmod(QFile::encodeName(File()).constData(), 0444), 0);
     ExpectIniError([&] { Ini.DeleteKey("M", "A"); }, ieReadOnly, File());
     EXPECT_EQ(ReadBytes(File()), Before);
+}
+
+TEST_F(IniFormatTest, SectionsAndKeysAreListedAndFoundAsReadsSeeThem) {
+    TIniFile Ini(File());
+    EXPECT_EQ(Ini.ReadSections(), QStringList());  // no file
+    EXPECT_FALSE(Ini.SectionExists("A"));
+    WriteBytes(File(), "; top\nK=pre\n[A]\nX=1\nNoValue\n; c\n Y =\n[b]\nZ=2\n[a]\nW=3\n[Empty]\n");
+    EXPECT_EQ(Ini.ReadSections(), (QStringList{"A", "b", "Empty"}));  // [a] is [A] again
+    EXPECT_EQ(Ini.ReadSection("a"), (QStringList{"X", "Y"}));         // as a read sees [A]: W is not in it
+    EXPECT_EQ(Ini.ReadSection("none"), QStringList());
+    EXPECT_TRUE(Ini.SectionExists("EMPTY"));
+    EXPECT_FALSE(Ini.SectionExists("none"));
+    struct Case {
+        const char* Section;
+        const char* Key;
+        bool Exists;
+    };
+    for (const Case& C : {Case{"A", "x", true}, {"A", "Y", true}, {"A", "NoValue", false}, {"a", "W", false},
+                          {"b", "Z", true}, {"Empty", "K", false}, {"none", "X", false}})
+        EXPECT_EQ(Ini.ValueExists(C.Section, C.Key), C.Exists) << C.Section << "/" << C.Key;
+}
+
+TEST_F(IniFormatTest, TheStandardPathIsTheApplicationsConfigFolder) {
+    QStandardPaths::setTestModeEnabled(true);
+    const QString Folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString Path = TIniFile::StandardPath("s.ini");
+    QStandardPaths::setTestModeEnabled(false);
+    EXPECT_EQ(Path, Folder + "/s.ini");
+    EXPECT_TRUE(Path.contains("/.qttest/")) << Path.toStdString();  // test mode redirects it
 }
 
 TEST_F(IniFormatTest, TrickyValuesReadBackExactly) {

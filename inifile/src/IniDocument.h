@@ -59,6 +59,8 @@ public:
     // meaning; an empty text when they would not.
     QString EncodingShift(const QByteArray& ABytes) const;
 
+    // Whether a section of that name exists.
+    bool HasSection(const QString& ASection) const { return SectionIndexOf(ASection) >= 0; }
     // The sections' names, and a section's keys, in file order.
     QStringList SectionNames() const;
     QStringList KeyNames(const QString& ASection) const;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QStandardPaths>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -121,6 +123,32 @@ const TIniDocument& TIniFilePrivate::Current() {
 
 std::optional<QString> TIniFile::ReadValue(const QString& Section, const QString& Ident) {
     return FPrivate->Current().Find(Section, Ident);
+}
+
+QStringList TIniFile::ReadSection(const QString& Section) {
+    const TIniDocument& Doc = FPrivate->Current();
+    QStringList Names;
+    for (const QString& Name : Doc.KeyNames(Section))
+        if (Doc.Find(Section, Name)) Names << Name;  // a name without "=" holds no value
+    return Names;
+}
+
+QStringList TIniFile::ReadSections() {
+    QStringList Names;
+    for (const QString& Name : FPrivate->Current().SectionNames()) {
+        const bool Seen = std::any_of(Names.cbegin(), Names.cend(),
+                                      [&Name](const QString& AOther) { return velkor::SameText(AOther, Name); });
+        if (!Seen) Names << Name;
+    }
+    return Names;
+}
+
+bool TIniFile::SectionExists(const QString& Section) { return FPrivate->Current().HasSection(Section); }
+
+bool TIniFile::ValueExists(const QString& Section, const QString& Ident) { return ReadValue(Section, Ident).has_value(); }
+
+QString TIniFile::StandardPath(const QString& AFileName) {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/' + AFileName;
 }
 
 QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) {

@@ -5,6 +5,7 @@
 /// under an inter-process lock, to the file as it is on disk and replaces it
 /// atomically.
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,6 +89,15 @@ public:
     bool ReadBool(const QString& Section, const QString& Ident, bool Default);
     /// The stored value, or nothing when the file, section or key is absent.
     std::optional<QString> ReadValue(const QString& Section, const QString& Ident);
+    /// The names of the section's keys that hold a value, in file order; none
+    /// when the section is absent.
+    QStringList ReadSection(const QString& Section);
+    /// The sections' names, in file order, each once, as first spelled.
+    QStringList ReadSections();
+    /// Whether the file has the section, even an empty one.
+    bool SectionExists(const QString& Section);
+    /// Whether the key holds a value: ReadValue gives one.
+    bool ValueExists(const QString& Section, const QString& Ident);
 
     /// Writes the key at once, creating the file, section or key when missing.
     /// Throws EIniFileException.
@@ -105,6 +115,10 @@ public:
     /// written, in any file (a line break, `=` in the key, ...); an empty text
     /// when it can.
     static QString Refusal(const QString& Section, const QString& Ident, const QString& Value);
+
+    /// The standard per-user place for a settings file of this application:
+    /// QStandardPaths::AppConfigLocation, then AFileName.
+    static QString StandardPath(const QString& AFileName);
 
     /// How a Boolean is stored: "1" or "0".
     static QString BoolText(bool AValue);
