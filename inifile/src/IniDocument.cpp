@@ -324,16 +324,22 @@ int TIniDocument::KeyLine(const TSection& ASection, QStringView AIdent) const {
     return ASection.Cursor = K->Line;
 }
 
-std::optional<QString> TIniDocument::Find(const QString& ASection, const QString& AIdent) const {
+const QByteArray* TIniDocument::ValueLine(const QString& ASection, const QString& AIdent, qsizetype& AStart,
+                                          qsizetype& AFrom, qsizetype& ATo) const {
     const int S = SectionIndexOf(ASection);
-    if (S < 0) return std::nullopt;
+    if (S < 0) return nullptr;
     const TSection& Section = FSections[static_cast<std::size_t>(S)];
     const int Line = KeyLine(Section, AIdent);
-    if (Line < 0) return std::nullopt;
+    if (Line < 0) return nullptr;
     const QByteArray& Text = Section.Lines[static_cast<std::size_t>(Line)].Text;
+    return ValueBounds(Text, AStart, AFrom, ATo) ? &Text : nullptr;
+}
+
+std::optional<QString> TIniDocument::Find(const QString& ASection, const QString& AIdent) const {
     qsizetype Start, From, To;
-    if (!ValueBounds(Text, Start, From, To)) return std::nullopt;
-    return DecodeUnits(Text, From, To);
+    const QByteArray* Text = ValueLine(ASection, AIdent, Start, From, To);
+    if (!Text) return std::nullopt;
+    return DecodeUnits(*Text, From, To);
 }
 
 QString TIniDocument::Refusal(const QString& ASection, const QString& AIdent, const QString& AValue) {
@@ -435,19 +441,14 @@ bool TIniDocument::ReadsAs(const QByteArray& AText, qsizetype AStart, qsizetype 
 }
 
 std::optional<bool> TIniDocument::Holds(const QString& ASection, const QString& AIdent, const QString& AValue) {
-    const int S = SectionIndexOf(ASection);
-    if (S < 0) return std::nullopt;
-    const TSection& Section = FSections[static_cast<std::size_t>(S)];
-    const int Line = KeyLine(Section, AIdent);
-    if (Line < 0) return std::nullopt;
-    const QByteArray& Text = Section.Lines[static_cast<std::size_t>(Line)].Text;
     qsizetype Start, From, To;
-    if (!ValueBounds(Text, Start, From, To)) return std::nullopt;
+    const QByteArray* Text = ValueLine(ASection, AIdent, Start, From, To);
+    if (!Text) return std::nullopt;
     // The stored form is encoded into the arena and given straight back.
     const QString Stored = QuoteValue(AValue);
     const qsizetype Room = FCodec.MaxEncodedSize(Stored.size());
     char* Begin = Allocate(Room);
-    const bool Same = ReadsAs(Text, Start, From, To, AValue, Begin, FCodec.EncodeInto(Begin, Stored));
+    const bool Same = ReadsAs(*Text, Start, From, To, AValue, Begin, FCodec.EncodeInto(Begin, Stored));
     FArenaUsed -= Room;
     return Same;
 }

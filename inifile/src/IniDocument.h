@@ -119,6 +119,10 @@ private:
     // and reads as [AFrom, ATo), inside blanks and one pair of outer quotes.
     // False when the line has no "=".
     bool ValueBounds(const QByteArray& AText, qsizetype& AStart, qsizetype& AFrom, qsizetype& ATo) const;
+    // The line a key's value is read from, with its bounds as ValueBounds
+    // gives them; nullptr when the section or key is absent or has no "=".
+    const QByteArray* ValueLine(const QString& ASection, const QString& AIdent, qsizetype& AStart, qsizetype& AFrom,
+                                qsizetype& ATo) const;
     void WriteValue(TLine& ALine, const QString& AValue);
     // Whether a key line whose value lies as ValueBounds gives reads as
     // AValue, given AValue's stored form encoded at [AEncoded, AEnd).
