@@ -79,11 +79,22 @@ TEST_F(IniFileTest, ASymlinkedFileStaysASymlink) {
     EXPECT_EQ(ReadBytes(Path("real/new.ini")), "[M]\nK=3\n");
 }
 
-TEST_F(IniFileTest, MissingFolderGivesTheError) {
-    TIniFile Ini(Path("no/such/folder/s.ini"));
+TEST_F(IniFileTest, MissingFoldersAreMadePrivateAndAFileInTheWayGivesTheError) {
+    ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), 0755), 0);
+    TIniFile Ini(Path("not/yet/s.ini"));
     EXPECT_EQ(Ini.ReadString("M", "K", "d"), "d");
-    ExpectWriteFails(Ini, Path("no/such/folder/s.ini"), ieSystem, ENOENT);
-    EXPECT_FALSE(QFileInfo::exists(Path("no")));
+    EXPECT_FALSE(QFileInfo::exists(Path("not")));  // reading makes nothing
+    Ini.WriteString("M", "K", "1");
+    EXPECT_EQ(ReadBytes(Path("not/yet/s.ini")), "[M]\nK=1\n");
+    EXPECT_EQ(ModeOf(Path("not")), 0700u);
+    EXPECT_EQ(ModeOf(Path("not/yet")), 0700u);
+    EXPECT_EQ(ModeOf(Folder()), 0755u);  // a folder that was there is left alone
+
+    // A file where a folder should be: nothing is made, and the error says why.
+    WriteBytes(Path("plain"), "x");
+    TIniFile Blocked(Path("plain/sub/s.ini"));
+    ExpectWriteFails(Blocked, Path("plain/sub/s.ini"), ieSystem, ENOTDIR);
+    EXPECT_EQ(ReadBytes(Path("plain")), "x");
 }
 
 TEST_F(IniFileTest, UnwritableFolderGivesTheError) {

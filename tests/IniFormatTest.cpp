@@ -147,9 +147,11 @@ TEST_F(IniFormatTest, WritesTouchOnlyWhatTheyMust) {
         {"new key right after a bare header", "[M]\n\n[N]\nX=1\n", "M", "B", "2", "[M]\nB=2\n\n[N]\nX=1\n"},
         {"header without line end", "[M]", "M", "B", "2", "[M]\nB=2\n"},
         {"last key without line end", "[M]\r\nA=1", "M", "B", "2", "[M]\r\nA=1\r\nB=2\r\n"},
-        {"new section at the end", "pre\n[A]\nX=1\n; end", "B", "K", "v", "pre\n[A]\nX=1\n; end\n[B]\nK=v\n"},
-        {"line ends kept: CR", "[A]\rX=1\r", "B", "K", "v", "[A]\rX=1\r[B]\rK=v\r"},
-        {"keys before sections kept", "K=pre\n", "Main", "K", "v", "K=pre\n[Main]\nK=v\n"},
+        {"new section at the end, after a blank line", "pre\n[A]\nX=1\n; end", "B", "K", "v",
+         "pre\n[A]\nX=1\n; end\n\n[B]\nK=v\n"},
+        {"no second blank line before a new section", "[A]\nX=1\n \t\n", "B", "K", "v", "[A]\nX=1\n \t\n[B]\nK=v\n"},
+        {"line ends kept: CR", "[A]\rX=1\r", "B", "K", "v", "[A]\rX=1\r\r[B]\rK=v\r"},
+        {"keys before sections kept", "K=pre\n", "Main", "K", "v", "K=pre\n\n[Main]\nK=v\n"},
         {"empty section name", "", "", "K", "v", "[]\nK=v\n"},
         {"blanks around names dropped", "", " Main ", " K ", "v", "[Main]\nK=v\n"},
         {"blanks around a stored key's name", "[M]\nK=1\n", " M ", "\tK ", "2", "[M]\nK=2\n"},
@@ -222,6 +224,51 @@ TEST_F(IniFormatTest, DeletionsRemoveEveryLineOfTheKeyAndKeepTheRest) {
     EXPECT_EQ(Ini.ReadString("M", "K4", ""), "4");
     Ini.WriteString("M", "K5", "new");
     EXPECT_EQ(ReadBytes(File()), QByteArray(Long).replace("K5=5\n", "") + "K5=new\n");
+}
+
+TEST_F(IniFormatTest, ErasingASectionRemovesAllOfItAndKeepsEverythingElse) {
+    struct Case {
+        const char* Name;
+        QByteArray Before;
+        const char* Section;
+        QByteArray After;
+    };
+    const Case Cases[] = {
+        {"header to the next header, comments and blanks included", "; top\n[A]\nX=1\n; about B\n\n[B]\nY=2\n", "A",
+         "; top\n[B]\nY=2\n"},
+        {"every section of the name, any case", "[A]\nX=1\n[B]\nY=2\n[a]\nZ=3\n", " a ", "[B]\nY=2\n"},
+        {"the last section, without a line end", "[A]\r\nX=1\r\n[B]\r\nY=2", "B", "[A]\r\nX=1\r\n"},
+        {"an empty section", "[A]\n[B]\nY=2\n", "A", "[B]\nY=2\n"},
+        {"absent section", "K=pre\n[A]\nX=1\n", "B", "K=pre\n[A]\nX=1\n"},
+    };
+    for (const Case& C : Cases) {
+        WriteBytes(File(), C.Before);
+        const QString Section = QString::fromUtf8(C.Section);
+        TIniFile Ini(File());
+        Ini.ReadValue("B", "Y");  // the parsed copy in use, as in a program
+        const auto Inode = [this] {
+            struct stat St {};
+            stat(QFile::encodeName(File()).constData(), &St);
+            return St.st_ino;
+        };
+        const ino_t Before = Inode();
+        Ini.EraseSection(Section);
+        EXPECT_EQ(ReadBytes(File()), C.After) << C.Name;
+        if (C.After == C.Before) {
+            EXPECT_EQ(Inode(), Before) << C.Name << ": rewritten";
+        }
+        EXPECT_FALSE(Ini.SectionExists(Section)) << C.Name;
+        // The sections that stay are found, and a write after it lands in place.
+        EXPECT_EQ(Ini.ReadSections(), TIniFile(File()).ReadSections()) << C.Name;
+        Ini.WriteString(Section, "New", "v");
+        EXPECT_EQ(TIniFile(File()).ReadString(Section, "New", ""), "v") << C.Name;
+    }
+    // A file that may not be written keeps its sections.
+    WriteBytes(File(), "[A]\nX=1\n");
+    ASSERT_EQ(chmod(QFile::encodeName(File()).constData(), 0444), 0);
+    TIniFile Ini(File());
+    ExpectIniError([&] { Ini.EraseSection("A"); }, ieReadOnly, File());
+    EXPECT_EQ(ReadBytes(File()), "[A]\nX=1\n");
 }
 
 TEST_F(IniFormatTest, ABatchMixesWritesAndDeletionsInOneReplacement) {

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace velkor::ini {
 
@@ -294,6 +295,23 @@ int ResolveWriteTarget(const QByteArray& APath, QByteArray& ATarget) {
         Path = Link.startsWith('/') ? Link : FolderOf(Path) + '/' + Link;
     }
     return ELOOP;
+}
+
+int MakeFolders(const QByteArray& AFolder) {
+    // Up to the nearest folder that exists, then down again, making each.
+    std::vector<QByteArray> Missing;
+    QByteArray Folder = AFolder;
+    struct stat St;
+    while (Sys("stat", [&] { return ::stat(Folder.constData(), &St); }) != 0) {
+        if (errno != ENOENT) return errno;
+        Missing.push_back(Folder);
+        const QByteArray Parent = FolderOf(Folder);
+        if (Parent == Folder) break;
+        Folder = Parent;
+    }
+    for (auto F = Missing.rbegin(); F != Missing.rend(); ++F)
+        if (Sys("mkdir", [&] { return ::mkdir(F->constData(), 0700); }) != 0 && errno != EEXIST) return errno;
+    return 0;
 }
 
 TFolderLock::~TFolderLock() {

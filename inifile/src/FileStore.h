@@ -81,6 +81,10 @@ int CheckWritable(int AFolderFd, const QByteArray& AName, const struct stat& AOl
 int ReplaceFileAtomically(int AFolderFd, const QByteArray& AName, const QByteArray& AContent,
                           const struct stat* AOld);
 
+// Makes the folder and every missing folder above it, each with mode 0700
+// (less the umask); folders that exist are left as they are.
+int MakeFolders(const QByteArray& AFolder);
+
 QByteArray FolderOf(const QByteArray& APath);
 QByteArray NameOf(const QByteArray& APath);
 

@@ -296,7 +296,7 @@ int TIniDocument::SectionIndexOf(const QString& ASection) const {
         return FLastSectionIndex;
     const auto S = FSectionIndex.constFind(TIniName{TrimBlanks(ASection)});
     if (S == FSectionIndex.constEnd()) return -1;
-    // Sections are never removed, so the index stays right.
+    // EraseSection forgets this when it removes sections.
     FLastSection = ASection;
     FLastSectionIndex = *S;
     return *S;
@@ -377,17 +377,19 @@ QString TIniDocument::EncodingShift(const QByteArray& ABytes) const {
     return QString();
 }
 
+QString TIniDocument::HeaderName(const TSection& ASection) const {
+    const QByteArray& Header = ASection.Lines[0].Text;
+    const qsizetype N = Units(Header);
+    qsizetype Open = 0;
+    while (Unit(Header, Open) != u'[') ++Open;
+    qsizetype Close = Open + 1;
+    while (Close < N && Unit(Header, Close) != u']') ++Close;
+    return TrimBlanks(DecodeUnits(Header, Open + 1, Close));
+}
+
 QStringList TIniDocument::SectionNames() const {
     QStringList Names;
-    for (std::size_t S = 1; S < FSections.size(); ++S) {
-        const QByteArray& Header = FSections[S].Lines[0].Text;
-        const qsizetype N = Units(Header);
-        qsizetype Open = 0;
-        while (Unit(Header, Open) != u'[') ++Open;
-        qsizetype Close = Open + 1;
-        while (Close < N && Unit(Header, Close) != u']') ++Close;
-        Names << TrimBlanks(DecodeUnits(Header, Open + 1, Close));
-    }
+    for (std::size_t S = 1; S < FSections.size(); ++S) Names << HeaderName(FSections[S]);
     return Names;
 }
 
@@ -400,12 +402,16 @@ QStringList TIniDocument::KeyNames(const QString& ASection) const {
     return Names;
 }
 
-void TIniDocument::EnsureLastLineEnded() {
-    for (auto S = FSections.rbegin(); S != FSections.rend(); ++S) {
-        if (S->Lines.empty()) continue;
-        if (S->Lines.back().Eol.isEmpty()) S->Lines.back().Eol = FEol;
-        return;
-    }
+void TIniDocument::StartNewSection() {
+    // Only the part before the first section can be empty: then so is the file.
+    TSection& Last = FSections.back();
+    if (Last.Lines.empty()) return;
+    TLine& Line = Last.Lines.back();
+    if (Line.Eol.isEmpty()) Line.Eol = FEol;
+    qsizetype From = 0;
+    const qsizetype N = Units(Line.Text);
+    while (From < N && IsBlank(Unit(Line.Text, From))) ++From;
+    if (From < N) Last.Lines.push_back(TLine{QByteArray(), FEol, {}});
 }
 
 void TIniDocument::WriteValue(TLine& ALine, const QString& AValue) {
@@ -460,7 +466,7 @@ QString TIniDocument::Write(const QString& ASection, const QString& AIdent, cons
     int S = SectionIndexOf(ASection);
     if (S < 0) {
         const QString SectionName = TrimBlanks(ASection);
-        EnsureLastLineEnded();
+        StartNewSection();
         TSection Section;
         Section.Lines.push_back(TLine{FCodec.Encode(u'[' + SectionName + u']'), FEol, {}});
         Section.LastContent = 0;
@@ -519,6 +525,25 @@ void TIniDocument::Erase(const QString& ASection, const QString& AIdent) {
         Section.Lines[I].Key = QStringView();
         ParseLine(Section, static_cast<int>(I));
     }
+}
+
+void TIniDocument::EraseSection(const QString& ASection) {
+    const TIniName Name{TrimBlanks(ASection)};
+    if (!FSectionIndex.contains(Name)) return;
+    // Every section of the name goes, later ones a read never sees included.
+    std::vector<TSection> Kept;
+    Kept.reserve(FSections.size());
+    Kept.push_back(std::move(FSections[0]));
+    for (std::size_t S = 1; S < FSections.size(); ++S)
+        if (!(TIniName{HeaderName(FSections[S])} == Name)) Kept.push_back(std::move(FSections[S]));
+    FSections = std::move(Kept);
+    FSectionIndex.clear();
+    for (std::size_t S = 1; S < FSections.size(); ++S) {
+        const TIniName Other{HeaderName(FSections[S])};
+        if (!FSectionIndex.contains(Other)) FSectionIndex.insert(Other, static_cast<int>(S));
+    }
+    FLastSection.clear();
+    FLastSectionIndex = -1;
 }
 
 }  // namespace velkor::ini

@@ -73,6 +73,9 @@ public:
     // (later duplicates, the name without "=") included; nothing when the
     // section or key is absent.
     void Erase(const QString& ASection, const QString& AIdent);
+    // Removes every section of that name, from its header up to the next
+    // header, comments and blank lines included; nothing when there is none.
+    void EraseSection(const QString& ASection);
 
 private:
     // Why this file's encoding cannot hold the write; an empty text when it can.
@@ -114,7 +117,11 @@ private:
     QStringView KeepName(QStringView AName);
     // The index of the first section of that name, or -1.
     int SectionIndexOf(const QString& ASection) const;
-    void EnsureLastLineEnded();
+    // Ends the file's last line, and follows it with a blank line unless it is
+    // one, or the file is empty: a new section is set apart from the one before.
+    void StartNewSection();
+    // The name in a section's header.
+    QString HeaderName(const TSection& ASection) const;
     // Where a key line's value lies, in units: it is replaced from AStart on,
     // and reads as [AFrom, ATo), inside blanks and one pair of outer quotes.
     // False when the line has no "=".

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "FileStore.h"
 #include "IniDocument.h"
@@ -33,6 +34,10 @@ public:
     // The parsed copy, brought up to date with the disk when it may be stale.
     const TIniDocument& Current();
     void WriteBatch(const std::vector<TMergedWrite>& AWrites);
+    // Applies AApply's changes to the parsed copy, freshly read under the
+    // lock, and replaces the file with the result, when it differs, in one
+    // atomic step. Throws EIniFileException.
+    void Change(const std::function<void()>& AApply);
     [[noreturn]] void Fail(const QString& AReason, TIniError AKind, int AErrno = 0) const;
     [[noreturn]] void FailCode(int ACode) const;
 
@@ -201,6 +206,11 @@ void TIniFile::DeleteKey(const QString& Section, const QString& Ident) {
     FPrivate->WriteBatch({TMergedWrite{TIniWrite{Section, Ident, QString(), true}}});
 }
 
+void TIniFile::EraseSection(const QString& Section) {
+    if (!SectionExists(Section)) return;  // nothing to do: the file is not rewritten
+    FPrivate->Change([this, &Section] { FPrivate->FDoc.EraseSection(Section); });
+}
+
 void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     std::vector<TMergedWrite> Writes;
     Writes.reserve(AWrites.size());
@@ -208,12 +218,18 @@ void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     FPrivate->WriteBatch(Writes);
 }
 
-void TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
-    if (AWrites.empty()) return;
+void TIniFilePrivate::Change(const std::function<void()>& AApply) {
     QByteArray Target;
     if (const int Err = ResolveWriteTarget(FNativePath, Target)) FailCode(Err);
     TFolderLock Lock;
-    if (const int Err = Lock.Acquire(FolderOf(Target), FLockTimeout)) FailCode(Err);
+    int LockErr = Lock.Acquire(FolderOf(Target), FLockTimeout);
+    if (LockErr == ENOENT) {
+        // A settings folder that is not there yet is made, private to the
+        // user, as the XDG rules ask for configuration.
+        if (const int Err = MakeFolders(FolderOf(Target))) FailCode(Err);
+        LockErr = Lock.Acquire(FolderOf(Target), FLockTimeout);
+    }
+    if (LockErr) FailCode(LockErr);
     // From here on, everything is relative to the locked folder: a folder
     // swapped for a symlink meanwhile cannot redirect the write.
     const QByteArray Name = NameOf(Target);
@@ -231,53 +247,9 @@ void TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
         FRaw = Raw;
     }
     // From here the cached copy runs ahead of the disk until the write succeeds;
-    // a refusal part-way leaves it to be read again. Each write is checked and
-    // applied in one go, so that its text is fetched from memory once.
+    // a failure part-way leaves it to be read again.
     FLoaded = false;
-    // Each merge record is brought up to date while the check above has it at
-    // hand, rather than in a second pass over records all over the writers'
-    // objects; until the file is written, the old states wait here, and any
-    // failure puts them back. Skipped writes keep their records.
-    std::vector<std::pair<TIniMerge*, TIniMerge>> Previous;
-    auto Restore = qScopeGuard([&Previous] {
-        for (const auto& [Merge, Old] : Previous) *Merge = Old;
-    });
-    for (const auto& [W, Merge] : AWrites) {
-        if (W.Erase) {  // a name that could never be written is never there
-            FDoc.Erase(W.Section, W.Ident);
-            continue;
-        }
-        const size_t Hash = Merge ? ValueHash(W.Value) : 0;
-        const bool Unchanged = Untouched(Merge, Hash);
-        if (Unchanged) {
-            // Nobody changed the value: what the file holds stays, whatever
-            // it is, and only a missing key is written. A write not made is
-            // not checked either. Mostly the file held this very value: its
-            // bytes tell whether it still does, without decoding them.
-            std::optional<bool> Same;
-            if (!Merge->Absent && Merge->Stored == Hash)
-                Same = FDoc.Holds(W.Section, W.Ident, W.Value);
-            else if (const std::optional<QString> Now = FDoc.Find(W.Section, W.Ident))
-                Same = !Merge->Absent && ValueHash(*Now) == Merge->Stored;
-            if (Same) {
-                if (!*Same) {
-                    Previous.emplace_back(Merge, *Merge);
-                    Merge->Kept = true;  // another program's value: the writer should show it
-                }
-                continue;
-            }
-        }
-        if (const QString Why = FDoc.Write(W.Section, W.Ident, W.Value); !Why.isEmpty()) {
-            // A missing key that nobody changed reads as the value it would
-            // get: not writing it loses nothing, and must not block the rest.
-            if (Unchanged) continue;
-            Fail(Why, ieRefused);  // nothing has reached the disk
-        }
-        if (Merge) {
-            Previous.emplace_back(Merge, *Merge);
-            *Merge = TIniMerge{true, false, Hash, Hash};
-        }
-    }
+    AApply();
 
     QByteArray Bytes = FDoc.Serialize();
     if (const QString Why = FDoc.EncodingShift(Bytes); !Why.isEmpty()) Fail(Why, ieRefused);
@@ -293,6 +265,58 @@ void TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
     FIdentity = Identity;
     FLoaded = true;
     FStatus = FDoc.HasStrayByte() ? isFormatError : isNoError;
+}
+
+void TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
+    if (AWrites.empty()) return;
+    // Each merge record is brought up to date while the check below has it at
+    // hand, rather than in a second pass over records all over the writers'
+    // objects; until the file is written, the old states wait here, and any
+    // failure puts them back. Skipped writes keep their records.
+    std::vector<std::pair<TIniMerge*, TIniMerge>> Previous;
+    auto Restore = qScopeGuard([&Previous] {
+        for (const auto& [Merge, Old] : Previous) *Merge = Old;
+    });
+    // Each write is checked and applied in one go, so that its text is
+    // fetched from memory once.
+    Change([&] {
+        for (const auto& [W, Merge] : AWrites) {
+            if (W.Erase) {  // a name that could never be written is never there
+                FDoc.Erase(W.Section, W.Ident);
+                continue;
+            }
+            const size_t Hash = Merge ? ValueHash(W.Value) : 0;
+            const bool Unchanged = Untouched(Merge, Hash);
+            if (Unchanged) {
+                // Nobody changed the value: what the file holds stays, whatever
+                // it is, and only a missing key is written. A write not made is
+                // not checked either. Mostly the file held this very value: its
+                // bytes tell whether it still does, without decoding them.
+                std::optional<bool> Same;
+                if (!Merge->Absent && Merge->Stored == Hash)
+                    Same = FDoc.Holds(W.Section, W.Ident, W.Value);
+                else if (const std::optional<QString> Now = FDoc.Find(W.Section, W.Ident))
+                    Same = !Merge->Absent && ValueHash(*Now) == Merge->Stored;
+                if (Same) {
+                    if (!*Same) {
+                        Previous.emplace_back(Merge, *Merge);
+                        Merge->Kept = true;  // another program's value: the writer should show it
+                    }
+                    continue;
+                }
+            }
+            if (const QString Why = FDoc.Write(W.Section, W.Ident, W.Value); !Why.isEmpty()) {
+                // A missing key that nobody changed reads as the value it would
+                // get: not writing it loses nothing, and must not block the rest.
+                if (Unchanged) continue;
+                Fail(Why, ieRefused);  // nothing has reached the disk
+            }
+            if (Merge) {
+                Previous.emplace_back(Merge, *Merge);
+                *Merge = TIniMerge{true, false, Hash, Hash};
+            }
+        }
+    });
     Restore.dismiss();
 }
 

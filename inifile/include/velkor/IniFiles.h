@@ -99,7 +99,8 @@ public:
     /// Whether the key holds a value: ReadValue gives one.
     bool ValueExists(const QString& Section, const QString& Ident);
 
-    /// Writes the key at once, creating the file, section or key when missing.
+    /// Writes the key at once, creating the file, section or key when missing,
+    /// and the file's folders (mode 0700) when they are missing.
     /// Throws EIniFileException.
     void WriteString(const QString& Section, const QString& Ident, const QString& Value);
     /// Stores BoolText(Value). Throws EIniFileException.
@@ -110,6 +111,11 @@ public:
     /// and the file is not rewritten, when the section or key is absent.
     /// Throws EIniFileException.
     void DeleteKey(const QString& Section, const QString& Ident);
+    /// Deletes the section at once: its header and every line up to the next
+    /// header, comments and blank lines included, and every later section of
+    /// the same name. Nothing happens, and the file is not rewritten, when
+    /// there is no such section. Throws EIniFileException.
+    void EraseSection(const QString& Section);
 
     /// Why a write of this section, key and value could never be read back as
     /// written, in any file (a line break, `=` in the key, ...); an empty text
