@@ -1,9 +1,10 @@
 #pragma once
-// Finds the first parameter of a list bound under a key, matching keys as the
-// key comparison does (ASCII letters in either case).
+// Finds the first parameter of a list bound under a section and key, matching
+// both as the key comparison does (ASCII letters in either case).
 #include <velkor/uVelkor.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace velkor {
@@ -16,21 +17,29 @@ namespace velkor {
 // 14-22 against 42-55 at 1,000, 28-41 against 61-85 at 10,000).
 class TKeyIndex {
 public:
-    // Indexes the list's keys; the first parameter bound under a key wins.
-    void Build(const TBaseParamList& AList);
-    // The parameter under a key matching AKey, or nullptr.
+    // Indexes each parameter of the list under its section, ASectionOf(its
+    // index), and its key; the first parameter bound under a pair wins. AOwn
+    // is the set's own section, the one Find(AKey) looks in.
+    void Build(const TBaseParamList& AList, const QString& AOwn,
+               const std::function<const QString&(int)>& ASectionOf);
+    // The parameter under a matching section and key, or nullptr.
+    TParam* Find(const QString& ASection, const QString& AKey) const;
+    // The same in the set's own section.
     TParam* Find(const QString& AKey) const;
 
 private:
     struct TSlot {
-        QString Key;  // shares the parameter's text, and keeps it while indexed
+        QString Key;      // shares the parameter's text, and keeps it while indexed
+        QString Section;  // mostly shares the set's own section's text
         TParam* Param = nullptr;
     };
-    // The slot holding a key matching AKey, or the empty slot where it would go.
-    std::size_t Probe(QStringView AKey) const;
+    // The slot holding a matching pair, or the empty slot where it would go.
+    std::size_t Probe(QStringView ASection, std::uint32_t ASectionHash, QStringView AKey) const;
 
     std::vector<std::uint32_t> FHashes;  // 0: an empty slot
     std::vector<TSlot> FSlots;
+    QString FOwn;
+    std::uint32_t FOwnHash = 0;
 };
 
 }  // namespace velkor

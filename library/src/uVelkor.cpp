@@ -166,12 +166,22 @@ TParam* TVelkor::Binding(TWinControl* ACtrl, const QString& AIndent) {
     return Param;
 }
 
+TParam* TVelkor::Binding(TWinControl* ACtrl, const QString& ASection, const QString& AIndent) {
+    TParam* Param = Binding(ACtrl, AIndent);
+    if (Param) FPrivate->SetSection(Param, ASection);
+    return Param;
+}
+
 // Each straight to the index, not through Get: a call less per look-up.
 TParam* TVelkor::Items(const QString& AIndent) const { return FPrivate->Find(AIndent); }
 
 TParam* TVelkor::operator[](const QString& AIndent) const { return FPrivate->Find(AIndent); }
 
 TParam* TVelkor::Get(const QString& AIndent) const { return FPrivate->Find(AIndent); }
+
+TParam* TVelkor::Items(const QString& ASection, const QString& AIndent) const {
+    return FPrivate->Find(ASection.isEmpty() ? FPrivate->FSectionIndent : ASection, AIndent);
+}
 
 void TVelkor::SetIniFile(TIniFile* val) {
     FPrivate->FIniFile = val;
@@ -185,6 +195,7 @@ void TVelkor::SetIniFile(TIniFile* val) {
 void TVelkor::SetSectionIndent(const QString& val) {
     FPrivate->FSectionIndent = val;
     FPrivate->ForgetSynced();
+    FPrivate->ForgetIndex();
 }
 
 namespace velkor {
@@ -213,13 +224,23 @@ void TVelkorPrivate::Rebuild() {
         if (Same)
             FBound.push_back(std::move(*Was));
         else
-            FBound.push_back(TBound{Param, Param->Ctrl(), Param->Indent(), {}});
+            FBound.push_back(TBound{Param, Param->Ctrl(), Param->Indent(), FPendingSections.value(Param), {}});
     }
+    FPendingSections.clear();  // what was not taken up is for parameters gone from the list
 }
 
 void TVelkorPrivate::BuildIndex() {
-    FIndex.Build(Q.FParamList);
+    FIndex.Build(Q.FParamList, FSectionIndent, [this](int AIndex) -> const QString& {
+        const QString& Section = FBound[static_cast<std::size_t>(AIndex)].Section;
+        return Section.isEmpty() ? FSectionIndent : Section;
+    });
     FIndexValid = true;
+}
+
+QString TVelkorPrivate::Name(int AIndex) {
+    const QString& Section = SectionOf(AIndex);
+    const QString& Key = Q.FParamList[AIndex]->Indent();
+    return velkor::SameText(Section, FSectionIndent) ? Key : Section + u'/' + Key;
 }
 
 void TVelkorPrivate::ForgetSynced() {
@@ -259,7 +280,7 @@ void TVelkor::LoadParams() {
     for (int I = 0; I < FParamList.Count(); ++I) {  // by index: a control's slot may bind more
         TParam* Param = FParamList[I];
         if (!Param->Ctrl()) continue;  // bound to no control, or it is gone
-        D.Show(I, File->ReadValue(D.FSectionIndent, Param->Indent()));
+        D.Show(I, File->ReadValue(D.SectionOf(I), Param->Indent()));
     }
 }
 
@@ -276,7 +297,7 @@ void TVelkor::SaveParams() {
         Merge.Kept = false;
         // With the parameter's merge record, a control still showing what the
         // set last loaded or saved writes its key only where the file lacks it.
-        Writes.push_back({{D.FSectionIndent, Param->Indent(), std::move(*Text)}, &Merge});
+        Writes.push_back({{D.SectionOf(I), Param->Indent(), std::move(*Text)}, &Merge});
     }
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
     velkor::ini::WriteMerged(*D.FIniFile, Writes);
@@ -292,8 +313,8 @@ void TVelkor::SaveParams() {
             velkor::ini::TIniMerge& Merge = D.Bound(I).Merge;
             if (!Merge.Kept || !Param->Ctrl()) continue;
             Merge.Kept = false;
-            D.Show(I, D.FIniFile->ReadValue(D.FSectionIndent, Param->Indent()));
-            if (!Kept.contains(Param->Indent())) Kept << Param->Indent();
+            D.Show(I, D.FIniFile->ReadValue(D.SectionOf(I), Param->Indent()));
+            if (const QString Name = D.Name(I); !Kept.contains(Name)) Kept << Name;
         }
     }
     if (D.FFollowFile) D.FSeen = D.StoredValues();  // our own change is no news
@@ -311,56 +332,74 @@ QString ControlName(const TWinControl* ACtrl) {
 }  // namespace
 
 int TVelkor::BindForm(TWinControl* AForm) {
+    TVelkorPrivate& D = *FPrivate;
     // Every marked control first, so that a mistake in the form binds nothing.
     struct TMarked {
         TWinControl* Ctrl;
+        QString Section;  // empty: the set's own
         QString Key;
     };
+    // The section a control's iniSection names, or the one above it.
+    const auto SectionOf = [](const TWinControl* ACtrl, const QString& AAbove) {
+        const QVariant Given = ACtrl->property("iniSection");
+        return Given.isValid() ? Given.toString() : AAbove;
+    };
     std::vector<TMarked> Marked;
-    const std::function<void(TWinControl*)> Visit = [&](TWinControl* AParent) {
+    const std::function<void(TWinControl*, const QString&)> Visit = [&](TWinControl* AParent, const QString& AAbove) {
         for (QObject* Child : AParent->children()) {
             auto* Ctrl = qobject_cast<TWinControl*>(Child);
             if (!Ctrl) continue;
+            const QString Section = SectionOf(Ctrl, AAbove);
             const QVariant Key = Ctrl->property("iniKey");
-            if (Key.isValid()) Marked.push_back({Ctrl, Key.toString()});
-            Visit(Ctrl);
+            if (Key.isValid()) Marked.push_back({Ctrl, Section, Key.toString()});
+            Visit(Ctrl, Section);
         }
     };
-    if (AForm) Visit(AForm);
+    if (AForm) Visit(AForm, SectionOf(AForm, QString()));
 
+    const auto Effective = [&D](const QString& ASection) -> const QString& {
+        return ASection.isEmpty() ? D.FSectionIndent : ASection;
+    };
+    const auto Named = [&](const TMarked& AMarked) {
+        const QString& Section = Effective(AMarked.Section);
+        return velkor::SameText(Section, D.FSectionIndent) ? AMarked.Key : Section + u'/' + AMarked.Key;
+    };
     // Keys already taken, by this set's earlier bindings and by the form. A
     // form has some hundred controls at most: a look through them all is enough.
     std::vector<TMarked> Taken;
-    for (TParam* Param : FParamList)
-        if (Param->Ctrl()) Taken.push_back({Param->Ctrl(), Param->Indent()});
-    const auto Holder = [&Taken](const QString& AKey) -> TWinControl* {
+    for (int I = 0; I < FParamList.Count(); ++I)
+        if (TParam* Param = FParamList[I]; Param->Ctrl())
+            Taken.push_back({Param->Ctrl(), D.SectionOf(I), Param->Indent()});
+    const auto Holder = [&](const TMarked& AMarked) -> TWinControl* {
         for (const TMarked& T : Taken)
-            if (velkor::SameText(T.Key, AKey)) return T.Ctrl;
+            if (velkor::SameText(T.Key, AMarked.Key) && velkor::SameText(Effective(T.Section), Effective(AMarked.Section)))
+                return T.Ctrl;
         return nullptr;
     };
     std::vector<std::unique_ptr<TParam>> Params;
     for (const TMarked& M : Marked) {
-        if (Holder(M.Key) == M.Ctrl) continue;  // bound by an earlier call: once is enough
+        if (Holder(M) == M.Ctrl) continue;  // bound by an earlier call: once is enough
         if (M.Key.trimmed().isEmpty())
             throw EBindError(QStringLiteral("Cannot bind control %1: its iniKey is empty").arg(ControlName(M.Ctrl)));
-        if (const QString Why = TIniFile::Refusal(FPrivate->FSectionIndent, M.Key, QString()); !Why.isEmpty())
+        if (const QString Why = TIniFile::Refusal(Effective(M.Section), M.Key, QString()); !Why.isEmpty())
             throw EBindError(QStringLiteral("Cannot bind control %1 to the settings key \"%2\": %3")
-                                 .arg(ControlName(M.Ctrl), M.Key, Why));
-        if (const TWinControl* Other = Holder(M.Key))
+                                 .arg(ControlName(M.Ctrl), Named(M), Why));
+        if (const TWinControl* Other = Holder(M))
             throw EBindError(QStringLiteral("Cannot bind control %1 to the settings key \"%2\": control %3 has it")
-                                 .arg(ControlName(M.Ctrl), M.Key, ControlName(Other)));
+                                 .arg(ControlName(M.Ctrl), Named(M), ControlName(Other)));
         Taken.push_back(M);
         std::unique_ptr<TParam> Param = TBaseParamList::NewParam(M.Ctrl);
         if (!Param)
             throw EBindError(QStringLiteral("Cannot bind control %1 to a settings key").arg(ControlName(M.Ctrl)));
         Param->Binding(M.Ctrl, M.Key);
+        D.SetSection(Param.get(), M.Section);
         // The form is where defaults are set: the control's value now, or iniDefault.
         const QVariant Given = M.Ctrl->property("iniDefault");
         Param->SetDefaultStored(Given.isValid() ? Given.toString() : Param->Stored().value_or(QString()));
         Params.push_back(std::move(Param));
     }
     for (std::unique_ptr<TParam>& Param : Params) {
-        FPrivate->Watch(Param.get());
+        D.Watch(Param.get());
         FParamList.Add(Param.release());
     }
     return static_cast<int>(Params.size());

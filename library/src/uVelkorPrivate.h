@@ -1,11 +1,12 @@
 #pragma once
-// What a parameter set holds besides its list: the file and section, what it
-// last loaded or saved for each parameter, the key index and following the
-// file. Shared by the set's source files only.
+// What a parameter set holds besides its list: the file and section, each
+// parameter's section and what the set last loaded or saved for it, the key
+// index and following the file. Shared by the set's source files only.
 #include <velkor/uVelkor.h>
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <atomic>
 #include <cstdint>
@@ -38,6 +39,7 @@ public:
         const TParam* Param = nullptr;
         QPointer<TWinControl> Ctrl;  // null once the control is destroyed
         QString Key;                 // shares the parameter's text while unchanged
+        QString Section;             // empty: the set's own section
         // What the set last loaded into the control or saved from it, and what
         // the file held then: a save leaves another program's change to the
         // key alone while the control still shows that.
@@ -49,15 +51,36 @@ public:
         Sync();
         return FBound[static_cast<std::size_t>(AIndex)];
     }
-    // The parameter bound under a matching key, or nullptr.
+    // The parameter bound under a matching key in the set's own section, or
+    // in the section given, or nullptr.
     TParam* Find(const QString& AIndent) {
         Sync();
         if (!FIndexValid) BuildIndex();
         return FIndex.Find(AIndent);
     }
+    TParam* Find(const QString& ASection, const QString& AIndent) {
+        Sync();
+        if (!FIndexValid) BuildIndex();
+        return FIndex.Find(ASection, AIndent);
+    }
+    // The section of the parameter at AIndex.
+    const QString& SectionOf(int AIndex) {
+        const QString& Section = Bound(AIndex).Section;
+        return Section.isEmpty() ? FSectionIndent : Section;
+    }
+    // The parameter's key as FileChanged names it: alone in the set's own
+    // section, else as Section/Key.
+    QString Name(int AIndex);
+    // Gives the parameter, just bound, its section; taken up when the set
+    // next looks at its list, so that binding many costs one look.
+    void SetSection(const TParam* AParam, const QString& ASection) {
+        if (!ASection.isEmpty()) FPendingSections.insert(AParam, ASection);
+    }
     // Forgets what every parameter's control showed: the file or section is
     // another one now.
     void ForgetSynced();
+    // The set's own section changed: keys are found afresh.
+    void ForgetIndex() { FIndexValid = false; }
     // Shows what is stored (or the default) in the parameter's control, as a
     // load does, and records what the control then shows.
     void Show(int AIndex, const std::optional<QString>& AStored);
@@ -72,7 +95,8 @@ public:
     void FileTouched();
     void Follow();
     // The bound keys' stored values now, as following compares them.
-    QHash<QString, std::optional<QString>> StoredValues();
+    using TStoredValues = QHash<QPair<QString, QString>, std::optional<QString>>;  // by section and key
+    TStoredValues StoredValues();
 
     TVelkor& Q;
     TIniFile* FIniFile = nullptr;
@@ -83,7 +107,7 @@ public:
     QFileSystemWatcher* FWatcher = nullptr;  // owned by the set, as a child, while following
     QTimer* FFollowTimer = nullptr;          // gathers a burst of changes into one look
     QElapsedTimer FBurst;                    // since the burst's first change
-    QHash<QString, std::optional<QString>> FSeen;  // stored values as last seen, by key
+    TStoredValues FSeen;  // stored values as last seen
 
 private:
     // Brings FBound and FIndex in line with the list, when it or a key in it
@@ -99,6 +123,7 @@ private:
     bool FIndexValid = false;
     std::vector<TBound> FBound;  // by list index
     TKeyIndex FIndex;
+    QHash<const TParam*, QString> FPendingSections;  // sections SetSection gave since the last look
 };
 
 }  // namespace velkor

@@ -47,7 +47,7 @@ bool TVelkor::HasChanged() const {
         const TParam* Param = FParamList[I];
         const std::optional<QString> Shows = Param->Stored();
         if (!Shows) continue;
-        const std::optional<QString> Stored = File ? File->ReadValue(D.FSectionIndent, Param->Indent()) : std::nullopt;
+        const std::optional<QString> Stored = File ? File->ReadValue(D.SectionOf(I), Param->Indent()) : std::nullopt;
         // While the file holds what the set last showed the control for, a
         // load would show that again: exactly what the control showed then.
         const velkor::ini::TIniMerge& Merge = D.Bound(I).Merge;
@@ -146,12 +146,15 @@ void TVelkorPrivate::FileTouched() {
     FFollowTimer->start(static_cast<int>(std::clamp<qint64>(csFollowMaxWait - FBurst.elapsed(), 0, csFollowQuiet)));
 }
 
-QHash<QString, std::optional<QString>> TVelkorPrivate::StoredValues() {
-    QHash<QString, std::optional<QString>> Values;
+TVelkorPrivate::TStoredValues TVelkorPrivate::StoredValues() {
+    TStoredValues Values;
     if (!FIniFile) return Values;
     FIniFile->BeginReads();
-    for (TParam* Param : Q.FParamList)
-        Values.insert(Param->Indent(), FIniFile->ReadValue(FSectionIndent, Param->Indent()));
+    for (int I = 0; I < Q.FParamList.Count(); ++I) {
+        const QString& Section = SectionOf(I);
+        const QString& Key = Q.FParamList[I]->Indent();
+        Values.insert({Section, Key}, FIniFile->ReadValue(Section, Key));
+    }
     FIniFile->EndReads();
     return Values;
 }
@@ -160,7 +163,7 @@ void TVelkorPrivate::Follow() {
     FileTouched();
     FFollowTimer->stop();
     if (!FIniFile || !QFileInfo::exists(FIniFile->FilePath())) return;  // gone: the controls stay as they are
-    const QHash<QString, std::optional<QString>> Now = StoredValues();
+    const TStoredValues Now = StoredValues();
     // A file that could not be read holds nothing to follow, as a deleted one.
     if (FIniFile->Status() == isAccessError) return;
     QStringList Keys;
@@ -168,10 +171,10 @@ void TVelkorPrivate::Follow() {
         ++FQuiet;
         const auto Loud = qScopeGuard([this] { --FQuiet; });
         for (int I = 0; I < Q.FParamList.Count(); ++I) {
-            TParam* Param = Q.FParamList[I];
-            const std::optional<QString> Stored = Now.value(Param->Indent());
-            if (Stored == FSeen.value(Param->Indent())) continue;
-            if (!Keys.contains(Param->Indent())) Keys << Param->Indent();
+            const QPair<QString, QString> Where{SectionOf(I), Q.FParamList[I]->Indent()};
+            const std::optional<QString> Stored = Now.value(Where);
+            if (Stored == FSeen.value(Where)) continue;
+            if (const QString Name = this->Name(I); !Keys.contains(Name)) Keys << Name;
             // A control its user changed keeps the user's value.
             if (Untouched(I)) Show(I, Stored);
         }

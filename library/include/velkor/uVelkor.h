@@ -180,8 +180,9 @@ namespace velkor {
 class TVelkorPrivate;
 }
 
-/// The parameter set: binds controls to keys of one section of a settings
-/// file, loads and saves them, and tells a dialog its state.
+/// The parameter set: binds controls to keys of a settings file, in its own
+/// section (SectionIndent) or in others, loads and saves them all at once,
+/// and tells a dialog its state.
 class VELKOR_API TVelkor : public QObject {
     Q_OBJECT
 
@@ -199,7 +200,12 @@ public:
     QString SectionIndent() const;
     void SetSectionIndent(const QString& val);
 
+    /// Binds the control to a key of the set's own section.
     TParam* Binding(TWinControl* ACtrl, const QString& AIndent);
+    /// Binds the control to a key of section ASection; an empty ASection is
+    /// the set's own. The parameter keeps its section for as long as it keeps
+    /// its control and key.
+    TParam* Binding(TWinControl* ACtrl, const QString& ASection, const QString& AIndent);
 
     /// Binds every descendant of AForm that has the dynamic property `iniKey`
     /// (a string), under that key, depth first in child order, and returns how
@@ -211,16 +217,19 @@ public:
 
     /// Stored values into the bound controls, defaults for what is missing.
     void LoadParams();
-    /// The controls' values into the settings file, as one atomic write.
+    /// The controls' values into the settings file, every section's, as one
+    /// atomic write.
     /// Throws EIniFileException; then nothing has been written. A control that
     /// still shows what this set last loaded or saved for its key does not
     /// overwrite a change another program has made to that key since.
     void SaveParams();
 
-    /// The first parameter bound under a matching key, or nullptr. Hashed:
-    /// finding every key is O(N).
+    /// The first parameter bound under a matching key of the set's own
+    /// section, or nullptr. Hashed: finding every key is O(N).
     TParam* Items(const QString& AIndent) const;
     TParam* operator[](const QString& AIndent) const;
+    /// The first parameter bound under a matching key of section ASection.
+    TParam* Items(const QString& ASection, const QString& AIndent) const;
 
     TBaseParamList FParamList;  ///< all parameters, in binding order
 
@@ -248,9 +257,10 @@ signals:
     void Changed();
     /// A SaveParams call succeeded.
     void Saved();
-    /// Another program changed the stored values of these keys. Also emitted
-    /// by a save for the keys whose untouched controls now show another
-    /// program's value, which the save kept.
+    /// Another program changed the stored values of these keys: a key of the
+    /// set's own section by itself, a key of another section as
+    /// `Section/Key`. Also emitted by a save for the keys whose untouched
+    /// controls now show another program's value, which the save kept.
     void FileChanged(const QStringList& AKeys);
 
 private Q_SLOTS:
