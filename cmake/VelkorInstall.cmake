@@ -1,7 +1,7 @@
 # Installation: the libraries and their headers under include/velkor/, a CMake
 # package (find_package(Velkor)), pkg-config files and a Debian package.
 include(CMakePackageConfigHelpers)
-install(TARGETS velkor velkor_inifile velkor_platform EXPORT VelkorTargets
+install(TARGETS velkor velkor_values velkor_inifile velkor_platform velkor_settings_gen EXPORT VelkorTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Unspecified
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -13,7 +13,7 @@ configure_package_config_file(cmake/VelkorConfig.cmake.in
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/VelkorConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/VelkorConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/VelkorConfigVersion.cmake
-        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Velkor)
+        cmake/VelkorSettings.cmake DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Velkor)
 
 # pkg-config files find their prefix from where they lie, so that an install
 # with --prefix or DESTDIR works as well as one to the configured prefix.
@@ -30,6 +30,6 @@ set(CPACK_PACKAGE_CONTACT "Velkor developers <velkor@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6core6 (>= 6.2), libqt6widgets6 (>= 6.2), qt6-base-dev (>= 6.2)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), qt6-base-dev (>= 6.2)")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

@@ -1,8 +1,8 @@
 #include "ControlLimits.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMetaProperty>
-#include <memory>
 
 namespace velkor {
 
@@ -18,7 +18,7 @@ QVariant Read(const QObject* AObject, const char* AName) {
 }  // namespace
 
 QString LineEditWouldHold(const QLineEdit* AEdit, const QString& AText) {
-    if (AEdit->inputMask().isEmpty()) return AText.left(AEdit->maxLength());
+    if (AEdit->inputMask().isEmpty()) return values::LineText(AText, AEdit->maxLength());
     // A mask rewrites text in ways only a line edit knows: ask a scratch one
     // with the same mask. Rare, so its cost does not matter.
     QLineEdit Scratch;
@@ -28,16 +28,26 @@ QString LineEditWouldHold(const QLineEdit* AEdit, const QString& AText) {
     return Scratch.text();
 }
 
-QVariant Bounded(const QObject* ACtrl, QVariant AValue, const char* AMinimum, const char* AMaximum) {
-    const QVariant Min = Read(ACtrl, AMinimum), Max = Read(ACtrl, AMaximum);
-    if (AValue.metaType().id() == QMetaType::Double) {
-        const QVariant Decimals = Read(ACtrl, "decimals");
-        if (Decimals.isValid())
-            AValue = QString::number(AValue.toDouble(), 'f', Decimals.toInt()).toDouble();
-    }
-    if (Max.isValid() && QVariant::compare(AValue, Max) == QPartialOrdering::Greater) AValue = Max;
-    if (Min.isValid() && QVariant::compare(AValue, Min) == QPartialOrdering::Less) AValue = Min;
-    return AValue;
+values::TIntegerLimits IntegerLimits(const QObject* ACtrl) {
+    values::TIntegerLimits Limits;
+    if (const QVariant Min = Read(ACtrl, "minimum"); Min.isValid()) Limits.Minimum = Min.toInt();
+    if (const QVariant Max = Read(ACtrl, "maximum"); Max.isValid()) Limits.Maximum = Max.toInt();
+    return Limits;
+}
+
+values::TDoubleLimits DoubleLimits(const QObject* ACtrl) {
+    values::TDoubleLimits Limits;
+    if (const QVariant Min = Read(ACtrl, "minimum"); Min.isValid()) Limits.Minimum = Min.toDouble();
+    if (const QVariant Max = Read(ACtrl, "maximum"); Max.isValid()) Limits.Maximum = Max.toDouble();
+    if (const QVariant Decimals = Read(ACtrl, "decimals"); Decimals.isValid()) Limits.Decimals = Decimals.toInt();
+    return Limits;
+}
+
+QStringList ComboItems(const QComboBox* ACombo) {
+    QStringList Items;
+    Items.reserve(ACombo->count());
+    for (int I = 0; I < ACombo->count(); ++I) Items << ACombo->itemText(I);
+    return Items;
 }
 
 }  // namespace velkor

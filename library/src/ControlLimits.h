@@ -1,10 +1,13 @@
 #pragma once
 // What a control's own limits make of a value it is given: a line edit's
-// maximum length and input mask, a range, a number of decimals. Worked out
-// without touching the control, so that asking never changes what it shows.
+// maximum length and input mask, a range, a number of decimals, a combo box's
+// items. Read from the control without touching it, so that asking never
+// changes what it shows.
 #include <QString>
-#include <QVariant>
+#include <QStringList>
+#include <velkor/StoredValues.h>
 
+class QComboBox;
 class QLineEdit;
 class QObject;
 
@@ -13,10 +16,12 @@ namespace velkor {
 // The text a line edit would hold after setText(AText).
 QString LineEditWouldHold(const QLineEdit* AEdit, const QString& AText);
 
-// AValue brought inside the control's `minimum`/`maximum` properties (or the
-// ones named), where it has them; a double is first rounded to its
-// `decimals`, as a double spin box does.
-QVariant Bounded(const QObject* ACtrl, QVariant AValue, const char* AMinimum = "minimum",
-                 const char* AMaximum = "maximum");
+// The control's `minimum` and `maximum` properties, where it has them, and a
+// double's `decimals`.
+values::TIntegerLimits IntegerLimits(const QObject* ACtrl);
+values::TDoubleLimits DoubleLimits(const QObject* ACtrl);
+
+// The texts of a combo box's items, in order.
+QStringList ComboItems(const QComboBox* ACombo);
 
 }  // namespace velkor

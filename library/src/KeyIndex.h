@@ -3,6 +3,7 @@
 // both as the key comparison does (ASCII letters in either case).
 #include <velkor/uVelkor.h>
 
+#include <QHash>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -29,17 +30,21 @@ public:
 
 private:
     struct TSlot {
-        QString Key;      // shares the parameter's text, and keeps it while indexed
-        QString Section;  // mostly shares the set's own section's text
+        QString Key;  // shares the parameter's text, and keeps it while indexed
         TParam* Param = nullptr;
+        int Section = 0;  // in FSections; 0 is the set's own
     };
+    // The number of a section in FSections, or -1.
+    int SectionNumber(const QString& ASection) const;
     // The slot holding a matching pair, or the empty slot where it would go.
-    std::size_t Probe(QStringView ASection, std::uint32_t ASectionHash, QStringView AKey) const;
+    std::size_t Probe(int ASection, QStringView AKey) const;
 
     std::vector<std::uint32_t> FHashes;  // 0: an empty slot
     std::vector<TSlot> FSlots;
-    QString FOwn;
-    std::uint32_t FOwnHash = 0;
+    // The sections, each once; the set's own first. A look-up in the set's
+    // own section, the common one, compares a number, not a name.
+    std::vector<QString> FSections;
+    QHash<QString, int> FSectionNumbers;  // by name in lower case, the others
 };
 
 }  // namespace velkor

@@ -7,76 +7,57 @@
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QKeySequenceEdit>
-#include <QLocale>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTime>
 
-#include "ControlLimits.h"
+#include <velkor/StoredValues.h>
 
-using velkor::IntToStr;
+#include "ControlLimits.h"
 
 namespace {
 
-const QString csDateFormat = QStringLiteral("yyyy-MM-dd");
-const QString csTimeFormat = QStringLiteral("HH:mm:ss");
-const QString csDateTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+namespace values = velkor::values;
 
 QMetaProperty UserProperty(const TWinControl* ACtrl) { return ACtrl->metaObject()->userProperty(); }
 
-// A double as the shortest text that reads back as it, with "." whatever the locale.
-QString DoubleText(double AValue) { return QLocale::c().toString(AValue, 'g', QLocale::FloatingPointShortest); }
-
-// A date, time or date-time in its ISO form; empty for anything else.
+// A date, time or date-time in its stored form; empty for anything else.
 QString DateTimeText(const QVariant& AValue) {
-    const QLocale C = QLocale::c();
     switch (AValue.metaType().id()) {
         case QMetaType::QDate:
-            return C.toString(AValue.toDate(), csDateFormat);
+            return values::DateText(AValue.toDate());
         case QMetaType::QTime:
-            return C.toString(AValue.toTime(), csTimeFormat);
+            return values::TimeText(AValue.toTime());
         case QMetaType::QDateTime:
-            return C.toString(AValue.toDateTime(), csDateTimeFormat);
+            return values::DateTimeText(AValue.toDateTime());
         default:
             return QString();
     }
 }
 
-// The ISO text as a value of the type given; invalid when it does not convert.
-QVariant ParseDateTime(int AType, const QString& AText) {
-    const QLocale C = QLocale::c();
-    QVariant Value;
+// The stored text as a value of the type given, within the limits the
+// control's properties of these names give; invalid when it does not convert.
+QVariant ReadDateTime(int AType, const QString& AText, const QObject* ALimits) {
+    const auto Limit = [ALimits](const char* AName) { return ALimits ? ALimits->property(AName) : QVariant(); };
     switch (AType) {
         case QMetaType::QDate:
-            Value = C.toDate(AText, csDateFormat);
-            break;
+            if (const auto V = values::ReadDate(AText, Limit("minimumDate").toDate(), Limit("maximumDate").toDate()))
+                return *V;
+            return QVariant();
         case QMetaType::QTime:
-            Value = C.toTime(AText, csTimeFormat);
-            break;
+            if (const auto V = values::ReadTime(AText, Limit("minimumTime").toTime(), Limit("maximumTime").toTime()))
+                return *V;
+            return QVariant();
         case QMetaType::QDateTime:
-            Value = C.toDateTime(AText, csDateTimeFormat);
-            break;
+            if (const auto V = values::ReadDateTime(AText, Limit("minimumDateTime").toDateTime(),
+                                                     Limit("maximumDateTime").toDateTime()))
+                return *V;
+            return QVariant();
         default:
             return QVariant();
     }
-    // Every type here tells an invalid value itself.
-    const bool Valid = AType == QMetaType::QDate   ? Value.toDate().isValid()
-                       : AType == QMetaType::QTime ? Value.toTime().isValid()
-                                                   : Value.toDateTime().isValid();
-    return Valid ? Value : QVariant();
-}
-
-// A key sequence's portable text as a sequence; nothing when it names a key
-// that does not exist.
-std::optional<QKeySequence> ParseKeys(const QString& AText) {
-    const QKeySequence Keys = QKeySequence::fromString(AText, QKeySequence::PortableText);
-    // Text that names no key gives an unknown key, or no sequence at all.
-    if (Keys.isEmpty() != AText.trimmed().isEmpty()) return std::nullopt;
-    for (int I = 0; I < Keys.count(); ++I)
-        if (Keys[I].key() == Qt::Key_unknown) return std::nullopt;
-    return Keys;
 }
 
 // The direct children of a group box that are radio buttons, in child order.
@@ -118,57 +99,56 @@ int TIntegerParam::AsInteger() { return Property().toInt(); }
 
 void TIntegerParam::SetInteger(int val) { SetProperty(val); }
 
-QString TIntegerParam::StoredValue() const { return Ctrl() ? IntToStr(Property().toInt()) : QString(); }
+QString TIntegerParam::StoredValue() const { return Ctrl() ? values::IntegerText(Property().toInt()) : QString(); }
 
 std::optional<QString> TIntegerParam::Converted(const QString& AText) const {
-    int Value = 0;
-    if (!Ctrl() || !velkor::TryStrToInt(AText, Value)) return std::nullopt;
-    return IntToStr(velkor::Bounded(Ctrl(), Value).toInt());
+    if (!Ctrl()) return std::nullopt;
+    const std::optional<int> Value = values::ReadInteger(AText, velkor::IntegerLimits(Ctrl()));
+    if (!Value) return std::nullopt;
+    return values::IntegerText(*Value);
 }
 
 bool TIntegerParam::SetStoredValue(const QString& AText) {
-    int Value = 0;
-    return velkor::TryStrToInt(AText, Value) && SetProperty(Value);
+    const std::optional<int> Value = values::ReadInteger(AText);
+    return Value && SetProperty(*Value);
 }
 
-QString TIntegerParam::DefaultStored() const { return IntToStr(DefaultInteger()); }
+QString TIntegerParam::DefaultStored() const { return values::IntegerText(DefaultInteger()); }
 
 void TIntegerParam::SetDefaultStored(const QString& AText) { SetDefaultInteger(velkor::StrToIntDef(AText, 0)); }
 
 QString TDoubleParam::StoredValue() const {
     if (!Ctrl()) return QString();
-    return DoubleText(Property().toDouble());
+    return values::DoubleText(Property().toDouble());
 }
 
 std::optional<QString> TDoubleParam::Converted(const QString& AText) const {
-    bool Ok = false;
-    const double Value = QLocale::c().toDouble(AText, &Ok);
-    if (!Ctrl() || !Ok) return std::nullopt;
-    return DoubleText(velkor::Bounded(Ctrl(), Value).toDouble());
+    if (!Ctrl()) return std::nullopt;
+    const std::optional<double> Value = values::ReadDouble(AText, velkor::DoubleLimits(Ctrl()));
+    if (!Value) return std::nullopt;
+    return values::DoubleText(*Value);
 }
 
 bool TDoubleParam::SetStoredValue(const QString& AText) {
-    bool Ok = false;
-    const double Value = QLocale::c().toDouble(AText, &Ok);  // "." whatever the user's locale
-    return Ok && SetProperty(Value);
+    const std::optional<double> Value = values::ReadDouble(AText);
+    return Value && SetProperty(*Value);
 }
 
 bool TBooleanParam::AsBoolean() { return Property().toBool(); }
 
 void TBooleanParam::SetBoolean(bool val) { SetProperty(val); }
 
-QString TBooleanParam::StoredValue() const { return Ctrl() ? TIniFile::BoolText(Property().toBool()) : QString(); }
+QString TBooleanParam::StoredValue() const { return Ctrl() ? values::BooleanText(Property().toBool()) : QString(); }
 
 std::optional<QString> TBooleanParam::Converted(const QString& AText) const {
-    // Neither default converts only when the text is no Boolean at all.
-    const bool IfTrue = TIniFile::TextToBool(AText, true);
-    if (IfTrue != TIniFile::TextToBool(AText, false)) return std::nullopt;
-    return TIniFile::BoolText(IfTrue);
+    const std::optional<bool> Value = values::ReadBoolean(AText);
+    if (!Value) return std::nullopt;
+    return values::BooleanText(*Value);
 }
 
 bool TBooleanParam::SetStoredValue(const QString& AText) {
-    const std::optional<QString> Text = Converted(AText);
-    return Text && SetProperty(*Text == TIniFile::BoolText(true));
+    const std::optional<bool> Value = values::ReadBoolean(AText);
+    return Value && SetProperty(*Value);
 }
 
 QString TBooleanParam::DefaultStored() const { return TIniFile::BoolText(DefaultBoolean()); }
@@ -188,22 +168,15 @@ QString TDateTimeParam::StoredValue() const { return DateTimeText(Property()); }
 
 std::optional<QString> TDateTimeParam::Converted(const QString& AText) const {
     if (!Ctrl()) return std::nullopt;
-    const QVariant Value = ParseDateTime(UserProperty(Ctrl()).metaType().id(), AText);
-    if (!Value.isValid()) return std::nullopt;
     // A date-time edit keeps its value between its minimum and maximum.
-    switch (Value.metaType().id()) {
-        case QMetaType::QDate:
-            return DateTimeText(velkor::Bounded(Ctrl(), Value, "minimumDate", "maximumDate"));
-        case QMetaType::QTime:
-            return DateTimeText(velkor::Bounded(Ctrl(), Value, "minimumTime", "maximumTime"));
-        default:
-            return DateTimeText(velkor::Bounded(Ctrl(), Value, "minimumDateTime", "maximumDateTime"));
-    }
+    const QVariant Value = ReadDateTime(UserProperty(Ctrl()).metaType().id(), AText, Ctrl());
+    if (!Value.isValid()) return std::nullopt;
+    return DateTimeText(Value);
 }
 
 bool TDateTimeParam::SetStoredValue(const QString& AText) {
     if (!Ctrl()) return false;
-    const QVariant Value = ParseDateTime(UserProperty(Ctrl()).metaType().id(), AText);
+    const QVariant Value = ReadDateTime(UserProperty(Ctrl()).metaType().id(), AText, nullptr);
     return Value.isValid() && SetProperty(Value);
 }
 
@@ -225,8 +198,7 @@ std::optional<QString> TComboParam::Converted(const QString& AText) const {
     const auto* Combo = qobject_cast<const QComboBox*>(Ctrl());
     if (!Combo) return std::nullopt;
     if (Combo->isEditable()) return Combo->lineEdit() ? velkor::LineEditWouldHold(Combo->lineEdit(), AText) : AText;
-    if (Combo->findText(AText, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) return std::nullopt;
-    return AText;
+    return values::ReadChoice(AText, velkor::ComboItems(Combo));
 }
 
 bool TComboParam::SetStoredValue(const QString& AText) {
@@ -276,21 +248,21 @@ bool TRadioGroupParam::SetStoredValue(const QString& AText) {
 
 std::optional<QString> TTextParam::Converted(const QString& AText) const {
     if (!Ctrl()) return std::nullopt;
-    return velkor::EscapeLines(velkor::UnescapeLines(AText));
+    return values::EscapeLines(values::UnescapeLines(AText));
 }
 
-QString TTextParam::AsString() { return velkor::UnescapeLines(StoredValue()); }
+QString TTextParam::AsString() { return values::UnescapeLines(StoredValue()); }
 
-void TTextParam::SetString(const QString& val) { SetStoredValue(velkor::EscapeLines(val)); }
+void TTextParam::SetString(const QString& val) { SetStoredValue(values::EscapeLines(val)); }
 
 QString TTextParam::StoredValue() const {
-    if (const auto* Plain = qobject_cast<QPlainTextEdit*>(Ctrl())) return velkor::EscapeLines(Plain->toPlainText());
-    if (const auto* Rich = qobject_cast<QTextEdit*>(Ctrl())) return velkor::EscapeLines(Rich->toPlainText());
+    if (const auto* Plain = qobject_cast<QPlainTextEdit*>(Ctrl())) return values::EscapeLines(Plain->toPlainText());
+    if (const auto* Rich = qobject_cast<QTextEdit*>(Ctrl())) return values::EscapeLines(Rich->toPlainText());
     return QString();
 }
 
 bool TTextParam::SetStoredValue(const QString& AText) {
-    const QString Text = velkor::UnescapeLines(AText);
+    const QString Text = values::UnescapeLines(AText);
     if (auto* Plain = qobject_cast<QPlainTextEdit*>(Ctrl())) {
         Plain->setPlainText(Text);
         return true;
@@ -304,54 +276,27 @@ bool TTextParam::SetStoredValue(const QString& AText) {
 
 QString TKeySequenceParam::StoredValue() const {
     const auto* Edit = qobject_cast<const QKeySequenceEdit*>(Ctrl());
-    return Edit ? Edit->keySequence().toString(QKeySequence::PortableText) : QString();
+    return Edit ? values::KeySequenceText(Edit->keySequence()) : QString();
 }
 
 std::optional<QString> TKeySequenceParam::Converted(const QString& AText) const {
     if (!qobject_cast<const QKeySequenceEdit*>(Ctrl())) return std::nullopt;
-    const std::optional<QKeySequence> Keys = ParseKeys(AText);
+    const std::optional<QKeySequence> Keys = values::ReadKeySequence(AText);
     if (!Keys) return std::nullopt;
-    return Keys->toString(QKeySequence::PortableText);
+    return values::KeySequenceText(*Keys);
 }
 
 bool TKeySequenceParam::SetStoredValue(const QString& AText) {
     auto* Edit = qobject_cast<QKeySequenceEdit*>(Ctrl());
-    const std::optional<QKeySequence> Keys = ParseKeys(AText);
+    const std::optional<QKeySequence> Keys = values::ReadKeySequence(AText);
     if (!Edit || !Keys) return false;
     Edit->setKeySequence(*Keys);
     return true;
 }
 
-QString velkor::EscapeLines(const QString& AText) {
-    QString Out;
-    Out.reserve(AText.size());
-    for (const QChar C : AText) {
-        if (C == u'\\')
-            Out += QStringLiteral("\\\\");
-        else if (C == u'\r')
-            Out += QStringLiteral("\\r");
-        else if (C == u'\n')
-            Out += QStringLiteral("\\n");
-        else
-            Out += C;
-    }
-    return Out;
-}
+QString velkor::EscapeLines(const QString& AText) { return values::EscapeLines(AText); }
 
-QString velkor::UnescapeLines(const QString& AText) {
-    QString Out;
-    Out.reserve(AText.size());
-    for (qsizetype I = 0; I < AText.size(); ++I) {
-        const QChar Next = I + 1 < AText.size() ? AText[I + 1] : QChar();
-        if (AText[I] == u'\\' && (Next == u'\\' || Next == u'r' || Next == u'n')) {
-            Out += Next == u'\\' ? QChar(u'\\') : Next == u'r' ? QChar(u'\r') : QChar(u'\n');
-            ++I;
-        } else {
-            Out += AText[I];
-        }
-    }
-    return Out;
-}
+QString velkor::UnescapeLines(const QString& AText) { return values::UnescapeLines(AText); }
 
 namespace {
 

@@ -1,0 +1,87 @@
+#pragma once
+/// @file
+/// The stored forms of settings values: each type's one line of text in the
+/// settings file, and how a stored text reads back within a control's limits.
+/// The widget binding and the classes that velkor_add_settings generates both
+/// read and write through these, so that they never disagree on a value.
+/// Needs Qt Core and Qt Gui only.
+#include <QDate>
+#include <QDateTime>
+#include <QKeySequence>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <climits>
+#include <limits>
+#include <optional>
+
+#include <velkor/Export.h>
+
+namespace velkor::values {
+
+/// The range an integer is brought into.
+struct TIntegerLimits {
+    int Minimum = INT_MIN;
+    int Maximum = INT_MAX;
+};
+
+/// The range a double is brought into, after rounding to Decimals places
+/// where Decimals is not negative.
+struct TDoubleLimits {
+    double Minimum = -std::numeric_limits<double>::max();
+    double Maximum = std::numeric_limits<double>::max();
+    int Decimals = -1;
+};
+
+/// An integer as decimal text.
+VELKOR_API QString IntegerText(int AValue);
+/// Decimal or hexadecimal (`0x1F`, `$1F`) text as an integer within the
+/// limits; nothing for text that is no integer.
+VELKOR_API std::optional<int> ReadInteger(const QString& AText, const TIntegerLimits& ALimits = {});
+/// The value brought within the limits.
+VELKOR_API int Bounded(int AValue, const TIntegerLimits& ALimits);
+
+/// A double as the shortest text that reads back as it, with "." whatever
+/// the locale.
+VELKOR_API QString DoubleText(double AValue);
+/// Text with "." as the decimal point as a double within the limits;
+/// nothing for text that is no number.
+VELKOR_API std::optional<double> ReadDouble(const QString& AText, const TDoubleLimits& ALimits = {});
+/// The value rounded and brought within the limits.
+VELKOR_API double Bounded(double AValue, const TDoubleLimits& ALimits);
+
+/// "1" or "0".
+VELKOR_API QString BooleanText(bool AValue);
+/// Any integer (non-zero is true), or true/yes/on, false/no/off in any
+/// letter case; nothing for anything else.
+VELKOR_API std::optional<bool> ReadBoolean(const QString& AText);
+
+/// ISO 8601: `yyyy-MM-dd`, `HH:mm:ss`, `yyyy-MM-ddTHH:mm:ss`.
+VELKOR_API QString DateText(QDate AValue);
+VELKOR_API QString TimeText(QTime AValue);
+VELKOR_API QString DateTimeText(const QDateTime& AValue);
+/// ISO text as a value within the limits (an invalid limit is none);
+/// nothing for text in another form or naming no valid value.
+VELKOR_API std::optional<QDate> ReadDate(const QString& AText, QDate AMinimum = {}, QDate AMaximum = {});
+VELKOR_API std::optional<QTime> ReadTime(const QString& AText, QTime AMinimum = {}, QTime AMaximum = {});
+VELKOR_API std::optional<QDateTime> ReadDateTime(const QString& AText, const QDateTime& AMinimum = {},
+                                                 const QDateTime& AMaximum = {});
+
+/// A key sequence's portable text, such as `Ctrl+Shift+S`.
+VELKOR_API QString KeySequenceText(const QKeySequence& AValue);
+/// Portable text as a key sequence; nothing for text naming a key that does
+/// not exist.
+VELKOR_API std::optional<QKeySequence> ReadKeySequence(const QString& AText);
+
+/// Multi-line text on one line: `\`, CR and LF escaped as `\\`, `\r`, `\n`.
+VELKOR_API QString EscapeLines(const QString& AText);
+/// The text EscapeLines was given; other backslashes stay as they are.
+VELKOR_API QString UnescapeLines(const QString& AText);
+
+/// The text as a line edit with that maximum length holds it.
+VELKOR_API QString LineText(const QString& AText, int AMaxLength);
+
+/// The text if it is one of the choices, exactly; else nothing.
+VELKOR_API std::optional<QString> ReadChoice(const QString& AText, const QStringList& AChoices);
+
+}  // namespace velkor::values

@@ -1,0 +1,135 @@
+#include <velkor/StoredValues.h>
+
+#include <QLocale>
+#include <algorithm>
+#include <velkor/IniFiles.h>
+#include <velkor/SysUtils.h>
+
+namespace velkor::values {
+
+namespace {
+
+const QString csDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString csTimeFormat = QStringLiteral("HH:mm:ss");
+const QString csDateTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+
+// AValue within limits of a type whose invalid value means "no limit".
+template <class T>
+T Within(const T& AValue, const T& AMinimum, const T& AMaximum) {
+    if (AMaximum.isValid() && AValue > AMaximum) return AMaximum;
+    if (AMinimum.isValid() && AValue < AMinimum) return AMinimum;
+    return AValue;
+}
+
+}  // namespace
+
+QString IntegerText(int AValue) { return IntToStr(AValue); }
+
+int Bounded(int AValue, const TIntegerLimits& ALimits) {
+    // The maximum first, then the minimum, as a spin box does when they cross.
+    return std::max(std::min(AValue, ALimits.Maximum), ALimits.Minimum);
+}
+
+std::optional<int> ReadInteger(const QString& AText, const TIntegerLimits& ALimits) {
+    int Value = 0;
+    if (!TryStrToInt(AText, Value)) return std::nullopt;
+    return Bounded(Value, ALimits);
+}
+
+QString DoubleText(double AValue) { return QLocale::c().toString(AValue, 'g', QLocale::FloatingPointShortest); }
+
+double Bounded(double AValue, const TDoubleLimits& ALimits) {
+    if (ALimits.Decimals >= 0) AValue = QString::number(AValue, 'f', ALimits.Decimals).toDouble();
+    return std::max(std::min(AValue, ALimits.Maximum), ALimits.Minimum);
+}
+
+std::optional<double> ReadDouble(const QString& AText, const TDoubleLimits& ALimits) {
+    bool Ok = false;
+    const double Value = QLocale::c().toDouble(AText, &Ok);  // "." whatever the user's locale
+    if (!Ok) return std::nullopt;
+    return Bounded(Value, ALimits);
+}
+
+QString BooleanText(bool AValue) { return TIniFile::BoolText(AValue); }
+
+std::optional<bool> ReadBoolean(const QString& AText) {
+    // Neither default comes back only when the text is a Boolean.
+    const bool IfTrue = TIniFile::TextToBool(AText, true);
+    if (IfTrue != TIniFile::TextToBool(AText, false)) return std::nullopt;
+    return IfTrue;
+}
+
+QString DateText(QDate AValue) { return QLocale::c().toString(AValue, csDateFormat); }
+
+QString TimeText(QTime AValue) { return QLocale::c().toString(AValue, csTimeFormat); }
+
+QString DateTimeText(const QDateTime& AValue) { return QLocale::c().toString(AValue, csDateTimeFormat); }
+
+std::optional<QDate> ReadDate(const QString& AText, QDate AMinimum, QDate AMaximum) {
+    const QDate Value = QLocale::c().toDate(AText, csDateFormat);
+    if (!Value.isValid()) return std::nullopt;
+    return Within(Value, AMinimum, AMaximum);
+}
+
+std::optional<QTime> ReadTime(const QString& AText, QTime AMinimum, QTime AMaximum) {
+    const QTime Value = QLocale::c().toTime(AText, csTimeFormat);
+    if (!Value.isValid()) return std::nullopt;
+    return Within(Value, AMinimum, AMaximum);
+}
+
+std::optional<QDateTime> ReadDateTime(const QString& AText, const QDateTime& AMinimum, const QDateTime& AMaximum) {
+    const QDateTime Value = QLocale::c().toDateTime(AText, csDateTimeFormat);
+    if (!Value.isValid()) return std::nullopt;
+    return Within(Value, AMinimum, AMaximum);
+}
+
+QString KeySequenceText(const QKeySequence& AValue) { return AValue.toString(QKeySequence::PortableText); }
+
+std::optional<QKeySequence> ReadKeySequence(const QString& AText) {
+    const QKeySequence Keys = QKeySequence::fromString(AText, QKeySequence::PortableText);
+    // Text that names no key gives an unknown key, or no sequence at all.
+    if (Keys.isEmpty() != AText.trimmed().isEmpty()) return std::nullopt;
+    for (int I = 0; I < Keys.count(); ++I)
+        if (Keys[I].key() == Qt::Key_unknown) return std::nullopt;
+    return Keys;
+}
+
+QString EscapeLines(const QString& AText) {
+    QString Out;
+    Out.reserve(AText.size());
+    for (const QChar C : AText) {
+        if (C == u'\\')
+            Out += QStringLiteral("\\\\");
+        else if (C == u'\r')
+            Out += QStringLiteral("\\r");
+        else if (C == u'\n')
+            Out += QStringLiteral("\\n");
+        else
+            Out += C;
+    }
+    return Out;
+}
+
+QString UnescapeLines(const QString& AText) {
+    QString Out;
+    Out.reserve(AText.size());
+    for (qsizetype I = 0; I < AText.size(); ++I) {
+        const QChar Next = I + 1 < AText.size() ? AText[I + 1] : QChar();
+        if (AText[I] == u'\\' && (Next == u'\\' || Next == u'r' || Next == u'n')) {
+            Out += Next == u'\\' ? QChar(u'\\') : Next == u'r' ? QChar(u'\r') : QChar(u'\n');
+            ++I;
+        } else {
+            Out += AText[I];
+        }
+    }
+    return Out;
+}
+
+QString LineText(const QString& AText, int AMaxLength) { return AText.left(AMaxLength); }
+
+std::optional<QString> ReadChoice(const QString& AText, const QStringList& AChoices) {
+    if (!AChoices.contains(AText, Qt::CaseSensitive)) return std::nullopt;
+    return AText;
+}
+
+}  // namespace velkor::values
