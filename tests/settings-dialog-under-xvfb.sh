@@ -101,20 +101,44 @@ Pinned=1
 Folder=/srv/data
 SaveShortcut=Ctrl+Shift+K
 Mode=rdoSafe
-UseProxy=1
-ProxyHost=proxy.local:3128
 StartDate=2027-01-15
 BackupTime=03:30:00
-Notes=first line\nsecond line'
+Notes=first line\nsecond line
+
+[Network]
+UseProxy=1
+ProxyHost=proxy.local:3128'
 [ "$(cat "$ini")" = "$want" ] || { diff <(echo "$want") "$ini" || true; fail "the file after OK"; }
-echo "ok: OK saves every control, in the file's exact lines"
+echo "ok: OK saves every control, in the file's exact lines, the proxy in a section of its own"
+# The program's typed settings, generated from the same form, see it too.
+printed 'Before: Timeout=30 UseProxy=0 ProxyHost=' "the generated class did not read the form's defaults"
+printed 'After: Timeout=45 UseProxy=1 ProxyHost=proxy.local:3128' "the generated class did not read what OK saved"
+echo "ok: the settings class generated from the form reads what the dialog saved"
 
 # The next start shows every stored value; Cancel then leaves the file alone.
 before=$(cat "$ini")
 start
 cancel
-shown="$(tail -n +2 <<< "$want")
-(Apply off)"
+summary='Timeout=45 UseProxy=1 ProxyHost=proxy.local:3128'
+shown="Before: $summary
+Name=alice
+Port=9090
+UseTls=1
+Timeout=45
+Volume=100
+Scale=2.25
+Theme=Dark
+Pinned=1
+Folder=/srv/data
+SaveShortcut=Ctrl+Shift+K
+Mode=rdoSafe
+UseProxy=1
+ProxyHost=proxy.local:3128
+StartDate=2027-01-15
+BackupTime=03:30:00
+Notes=first line\nsecond line
+(Apply off)
+After: $summary"
 [ "$(cat "$work/out.txt")" = "$shown" ] || { diff <(echo "$shown") "$work/out.txt" || true; fail "the controls after a new start"; }
 [ "$(cat "$ini")" = "$before" ] || fail "Cancel changed the file"
 echo "ok: a new start shows every stored value"

@@ -1,12 +1,26 @@
 // A settings dialog bound to an INI file with one BindForm call.
 // Usage: velkor_settings_dialog [--print] [SETTINGS-FILE]
 //   SETTINGS-FILE defaults to settings-dialog.ini in the current folder;
-//   --print writes every key and its control's value when the dialog closes.
+//   --print writes a few settings as the program reads them before and after
+//   the dialog, and every key and its control's value when the dialog closes.
 #include <QApplication>
 #include <cstdio>
 
+#include "DialogSettings.h"
 #include "Forms.h"
 #include "SettingsDialog.h"
+
+namespace {
+
+// A few settings as the program reads them, typed, without the dialog.
+QString Summary(const DialogSettings& ASettings) {
+    return QStringLiteral("Timeout=%1 UseProxy=%2 ProxyHost=%3")
+        .arg(ASettings.Timeout())
+        .arg(ASettings.UseProxy() ? 1 : 0)
+        .arg(ASettings.ProxyHost());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QStringList Args;
@@ -19,11 +33,15 @@ int main(int argc, char** argv) {
     QApplication App(argc, argv);
     CloseWindowsOnQuitRequests();
     TIniFile Ini(Args.isEmpty() ? QStringLiteral("settings-dialog.ini") : Args[0]);
+    // The program's own settings, read where it needs them: the form holds
+    // their keys and defaults, and the class generated from it reads them.
+    const DialogSettings Settings(&Ini);
+    if (Print) std::printf("Before: %s\n", qPrintable(Summary(Settings)));
     try {
         TSettingsDialog Dialog(&Ini);
         Dialog.show();
         const int Result = App.exec();
-        if (Print) std::printf("%s", qPrintable(Dialog.Report()));
+        if (Print) std::printf("%sAfter: %s\n", qPrintable(Dialog.Report()), qPrintable(Summary(Settings)));
         return Result;
     } catch (const std::exception& E) {  // a mistake in the form
         std::fprintf(stderr, "%s\n", E.what());
