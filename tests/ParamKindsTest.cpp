@@ -224,6 +224,22 @@ TEST(MultiLineText, EscapesRoundTripAndPlainTextReadsAsItself) {
     }
     // Stored by hand without escapes: a lone backslash stays.
     EXPECT_EQ(velkor::UnescapeLines("C:\\temp\\x\\"), "C:\\temp\\x\\");
+
+    // What a text edit is said to show for a stored text is what it shows,
+    // line breaks and spaces it keeps otherwise included.
+    QPlainTextEdit Plain;
+    QTextEdit Rich;
+    for (QWidget* Edit : std::initializer_list<QWidget*>{&Plain, &Rich}) {
+        TTextParam Param;
+        Param.Binding(Edit, "K");
+        for (const QString& Stored : {QString("a\\r\\nb"), QString("a\\rb\\r"), QString("a\\r\\r\\nb"),
+                                      QString("a") + QChar(0x2028) + "b" + QChar(0x2029) + "c",
+                                      QString("no") + QChar(0xA0) + "break"}) {
+            const std::optional<QString> Would = Param.WouldShow(Stored);
+            ASSERT_TRUE(Param.ShowStored(Stored));
+            EXPECT_EQ(Would, Param.Stored()) << Stored.toStdString();
+        }
+    }
 }
 
 TEST_F(ParamKindsTest, TypedAccessThroughTheCommonView) {

@@ -86,7 +86,7 @@ TEST_F(SettingsClassTest, TheClassReadsEveryKindAsTheDialogLoadsIt) {
          "Proxy=\nStart=2040-01-01\nAlarm=25:00:00\nLast=yesterday\nEol=crlf (windows)\nTheme=Custom one\n"
          "Wrap=rbMissing\nNotes=a\\\\nb\\tc\\\nSave=Ctrl+Nope\nSize=500\n[view]\nSize=-1\n"},
         {"other spellings", "[MAIN]\nCount=0x10\nTls=off\nPort=$50\nRatio=1.26\nFast=yes\nPin=ON\nProxy=false\n"
-                            "Start=2019-12-31\nWrap=\nRatio=0.01\n"},
+                            "Start=2019-12-31\nWrap=\nRatio=0.01\nNotes=a\\r\\nb\\rc\xC2\xA0" "d\n"},
     };
     for (const Row& R : Rows) {
         QFile::remove(Path("s.ini"));

@@ -92,7 +92,7 @@ QString ReadExpression(const TSetting& S, bool& AAlways) {
             return QStringLiteral("*Text");
         case TKind::Text:
             AAlways = true;
-            return QStringLiteral("velkor::values::UnescapeLines(*Text)");
+            return QStringLiteral("velkor::values::ReadText(*Text)");
         case TKind::LineInteger:
             return QStringLiteral("velkor::values::ReadInteger(*Text)");
         case TKind::Integer:

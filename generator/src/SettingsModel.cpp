@@ -288,7 +288,7 @@ private:
                 S.Fallback = Default;
                 break;
             case TKind::Text:
-                S.Fallback = values::UnescapeLines(Default);
+                S.Fallback = values::ReadText(Default);
                 break;
             case TKind::KeySequence:
                 S.Fallback = values::KeySequenceText(

@@ -248,7 +248,7 @@ bool TRadioGroupParam::SetStoredValue(const QString& AText) {
 
 std::optional<QString> TTextParam::Converted(const QString& AText) const {
     if (!Ctrl()) return std::nullopt;
-    return values::EscapeLines(values::UnescapeLines(AText));
+    return values::EscapeLines(values::ReadText(AText));
 }
 
 QString TTextParam::AsString() { return values::UnescapeLines(StoredValue()); }

@@ -125,6 +125,23 @@ QString UnescapeLines(const QString& AText) {
     return Out;
 }
 
+QString ReadText(const QString& AStored) {
+    const QString Text = UnescapeLines(AStored);
+    QString Out;
+    Out.reserve(Text.size());
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const char16_t C = Text[I].unicode();
+        if (C == u'\r' && I + 1 < Text.size() && Text[I + 1] == u'\n') continue;  // the LF follows
+        if (C == u'\r' || C == 0x2028 || C == 0x2029 || C == 0xFDD0 || C == 0xFDD1)
+            Out += u'\n';
+        else if (C == 0x00A0)
+            Out += u' ';
+        else
+            Out += Text[I];
+    }
+    return Out;
+}
+
 QString LineText(const QString& AText, int AMaxLength) { return AText.left(AMaxLength); }
 
 std::optional<QString> ReadChoice(const QString& AText, const QStringList& AChoices) {

@@ -77,6 +77,10 @@ VELKOR_API std::optional<QKeySequence> ReadKeySequence(const QString& AText);
 VELKOR_API QString EscapeLines(const QString& AText);
 /// The text EscapeLines was given; other backslashes stay as they are.
 VELKOR_API QString UnescapeLines(const QString& AText);
+/// The plain text a text edit holds for a stored text: the escapes undone,
+/// CR LF, CR and Unicode line and paragraph separators as LF, and a no-break
+/// space as a space, as Qt's text edits keep them.
+VELKOR_API QString ReadText(const QString& AStored);
 
 /// The text as a line edit with that maximum length holds it.
 VELKOR_API QString LineText(const QString& AText, int AMaxLength);
