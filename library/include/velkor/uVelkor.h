@@ -228,7 +228,8 @@ public:
     /// section, or nullptr. Hashed: finding every key is O(N).
     TParam* Items(const QString& AIndent) const;
     TParam* operator[](const QString& AIndent) const;
-    /// The first parameter bound under a matching key of section ASection.
+    /// The first parameter bound under a matching key of section ASection;
+    /// an empty ASection is the set's own.
     TParam* Items(const QString& ASection, const QString& AIndent) const;
 
     TBaseParamList FParamList;  ///< all parameters, in binding order
