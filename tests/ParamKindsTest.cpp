@@ -1,10 +1,13 @@
 // Every control kind a settings dialog has, bound from a form by its iniKey
 // property: the stored line, the value read back, and the defaults.
 #include <QComboBox>
+#include <QLineEdit>
+#include <velkor/StoredValues.h>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QKeySequenceEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +35,79 @@ public:
 
 private:
     QString FPath;
+};
+
+// Choosers of the other value types a widget of one's own may hold.
+class ColorChooser : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QColor color READ Color WRITE SetColor USER true)
+
+public:
+    QColor Color() const { return FColor; }
+    void SetColor(const QColor& AColor) { FColor = AColor; }
+
+private:
+    QColor FColor{0x11, 0x22, 0x33};
+};
+
+class FontChooser : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QFont chosenFont READ ChosenFont WRITE SetChosenFont USER true)
+
+public:
+    QFont ChosenFont() const { return FFont; }
+    void SetChosenFont(const QFont& AFont) { FFont = AFont; }
+
+private:
+    QFont FFont{QStringLiteral("Sans"), 10};
+};
+
+class UrlChooser : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QUrl url READ Url WRITE SetUrl USER true)
+
+public:
+    QUrl Url() const { return FUrl; }
+    void SetUrl(const QUrl& AUrl) { FUrl = AUrl; }
+
+private:
+    QUrl FUrl{QStringLiteral("https://example.org/")};
+};
+
+class SizeChooser : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(qint64 size READ Size WRITE SetSize USER true)
+
+public:
+    qint64 Size() const { return FSize; }
+    void SetSize(qint64 ASize) { FSize = ASize; }
+
+private:
+    qint64 FSize = 5000000000;
+};
+
+class CountChooser : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(quint64 count READ Count WRITE SetCount USER true)
+
+public:
+    quint64 Count() const { return FCount; }
+    void SetCount(quint64 ACount) { FCount = ACount; }
+
+private:
+    quint64 FCount = 1;
+};
+
+class TagsEdit : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QStringList tags READ Tags WRITE SetTags USER true)
+
+public:
+    QStringList Tags() const { return FTags; }
+    void SetTags(const QStringList& ATags) { FTags = ATags; }
+
+private:
+    QStringList FTags{QStringLiteral("a")};
 };
 
 // One row: how to make the control (showing its default), how a user changes
@@ -149,6 +225,55 @@ const KindCase Cases[] = {
      typeid(TKeySequenceParam),
      [](QWidget* C) { static_cast<QKeySequenceEdit*>(C)->setKeySequence(QKeySequence("Ctrl+Shift+S")); },
      "Ctrl+Shift+S", "Ctrl+NoSuchKey"},
+    {"list widget",
+     [](QWidget* P) { auto* C = new QListWidget(P); C->addItem("/home"); return C; }, typeid(TListWidgetParam),
+     [](QWidget* C) {
+         auto* L = static_cast<QListWidget*>(C);
+         L->clear();
+         L->addItems({"/srv", "C:\\dir", "a,b"});
+     },
+     "/srv,C:\\\\dir,a\\,b", nullptr},
+    {"string list property", [](QWidget* P) { auto* C = new TagsEdit; C->setParent(P); return C; },
+     typeid(TStringListParam), [](QWidget* C) { static_cast<TagsEdit*>(C)->SetTags({"x", "", "two\nlines"}); },
+     "x,,two\\nlines", nullptr},
+    {"colour", [](QWidget* P) { auto* C = new ColorChooser; C->setParent(P); return C; }, typeid(TColorParam),
+     [](QWidget* C) { static_cast<ColorChooser*>(C)->SetColor(QColor(255, 0, 0, 128)); }, "#80ff0000",
+     "not-a-colour"},
+    {"URL", [](QWidget* P) { auto* C = new UrlChooser; C->setParent(P); return C; }, typeid(TUrlParam),
+     [](QWidget* C) { static_cast<UrlChooser*>(C)->SetUrl(QUrl("file:///srv/a b")); }, "file:///srv/a b",
+     "http://host:99999/"},
+    {"64-bit integer", [](QWidget* P) { auto* C = new SizeChooser; C->setParent(P); return C; },
+     typeid(TInteger64Param), [](QWidget* C) { static_cast<SizeChooser*>(C)->SetSize(-9000000000000); },
+     "-9000000000000", "12abc"},
+    {"unsigned 64-bit integer", [](QWidget* P) { auto* C = new CountChooser; C->setParent(P); return C; },
+     typeid(TInteger64Param),
+     [](QWidget* C) { static_cast<CountChooser*>(C)->SetCount(18446744073709551615ull); }, "18446744073709551615",
+     "-1"},
+    {"combo box with iniValues",
+     [](QWidget* P) {
+         auto* C = new QComboBox(P);
+         C->addItems({"LF", "CRLF (Windows)", "CR"});
+         C->setProperty("iniValues", "lf, crlf, cr");
+         C->setCurrentIndex(1);
+         return C;
+     },
+     typeid(TComboParam), [](QWidget* C) { static_cast<QComboBox*>(C)->setCurrentIndex(2); }, "cr", "CRLF"},
+    {"combo box with item data",
+     [](QWidget* P) {
+         auto* C = new QComboBox(P);
+         for (int I = 1; I <= 3; ++I) C->addItem(QStringLiteral("%1 spaces").arg(I * 2), I * 2);
+         return C;
+     },
+     typeid(TComboParam), [](QWidget* C) { static_cast<QComboBox*>(C)->setCurrentIndex(2); }, "6", "8"},
+    {"radio group with iniValue",
+     [](QWidget* P) {
+         auto* C = new QGroupBox(P);
+         Radio(C, "rbFast", true)->setProperty("iniValue", "fast");
+         Radio(C, "rbSafe", false)->setProperty("iniValue", "safe");
+         return C;
+     },
+     typeid(TRadioGroupParam), [](QWidget* C) { C->findChild<QRadioButton*>("rbSafe")->setChecked(true); }, "safe",
+     "slow"},
     {"own widget with a user property",
      [](QWidget* P) { auto* C = new PathChooser; C->setParent(P); C->SetPath("/home"); return C; },
      typeid(TStringParam), [](QWidget* C) { static_cast<PathChooser*>(C)->SetPath("/srv/data"); }, "/srv/data",
@@ -438,6 +563,141 @@ TEST_F(ParamKindsTest, AllKindsGoInOneAtomicSaveWithEditsAndCheckBoxes) {
     WriteBytes(Path("s.ini"), "[Main]\nT=C:\\temp\\x\n");
     Set.LoadParams();
     EXPECT_EQ(Text->toPlainText(), "C:\\temp\\x");
+}
+
+TEST(StoredLists, EveryItemReadsBackExactlyAndTheEmptyListsStayApart) {
+    const QStringList Lists[] = {
+        {},
+        {""},
+        {"", ""},
+        {"a,b", "C:\\dir\\", "two\nlines\r", "", "   ", "\\0", "\\n"},
+        {"only"},
+    };
+    QStringList Seen;
+    for (const QStringList& List : Lists) {
+        const QString Stored = velkor::values::StringListText(List);
+        EXPECT_FALSE(Stored.contains(u'\n') || Stored.contains(u'\r')) << Stored.toStdString();
+        EXPECT_EQ(velkor::values::ReadStringList(Stored), List) << Stored.toStdString();
+        EXPECT_FALSE(Seen.contains(Stored)) << Stored.toStdString();
+        Seen << Stored;
+    }
+    EXPECT_EQ(velkor::values::StringListText({}), "");
+    EXPECT_EQ(velkor::values::StringListText({""}), "\\0");
+    // Written by hand: an unknown escape keeps its backslash.
+    EXPECT_EQ(velkor::values::ReadStringList("C:\\temp,x"), (QStringList{"C:\\temp", "x"}));
+}
+
+TEST_F(ParamKindsTest, ATranslatedComboBoxStillLoadsTheItemSavedBeforeAndOldFilesKeepLoading) {
+    for (const bool ByData : {false, true}) {
+        SCOPED_TRACE(ByData ? "item data" : "iniValues");
+        const auto Make = [ByData](QWidget* AParent, const QStringList& ATexts) {
+            auto* Combo = new QComboBox(AParent);
+            for (int I = 0; I < ATexts.size(); ++I) Combo->addItem(ATexts[I], ByData ? QVariant(I == 1 ? "crlf" : I == 0 ? "lf" : "cr") : QVariant());
+            if (!ByData) Combo->setProperty("iniValues", QStringList{"lf", "crlf", "cr"});
+            Combo->setProperty("iniKey", "Eol");
+            return Combo;
+        };
+        QWidget English;
+        QComboBox* Saved = Make(&English, {"LF", "CRLF (Windows)", "CR"});
+        TVelkor Before;
+        Before.SetIniFile(&Ini);
+        Before.BindForm(&English);
+        Saved->setCurrentIndex(1);
+        Before.SaveParams();
+        EXPECT_EQ(Ini.ReadString("Main", "Eol", ""), "crlf");
+
+        QWidget German;
+        QComboBox* Loaded = Make(&German, {"LF", "CRLF (Windows-Zeilenende)", "CR"});
+        TVelkor After;
+        After.SetIniFile(&Ini);
+        After.BindForm(&German);
+        After.LoadParams();
+        EXPECT_EQ(Loaded->currentIndex(), 1);
+        EXPECT_FALSE(After.HasChanged());
+
+        // A file written when the item text was stored still selects it.
+        Ini.WriteString("Main", "Eol", "CR");
+        After.LoadParams();
+        EXPECT_EQ(Loaded->currentIndex(), 2);
+        Ini.WriteString("Main", "Eol", "nothing");
+        After.LoadParams();
+        EXPECT_EQ(Loaded->currentIndex(), 0);  // the default
+    }
+    // A radio group's old files name the button.
+    QWidget Form;
+    auto* Group = new QGroupBox(&Form);
+    Group->setProperty("iniKey", "Wrap");
+    Radio(Group, "rbNone", true)->setProperty("iniValue", "none");
+    QRadioButton* Word = Radio(Group, "rbWord", false);
+    Word->setProperty("iniValue", "word");
+    TVelkor Set;
+    Set.SetIniFile(&Ini);
+    Set.BindForm(&Form);
+    Ini.WriteString("Main", "Wrap", "rbWord");
+    Set.LoadParams();
+    EXPECT_TRUE(Word->isChecked());
+    Set.SaveParams();  // untouched: the old form stays until the user changes it
+    EXPECT_EQ(Ini.ReadString("Main", "Wrap", ""), "rbWord");
+}
+
+TEST_F(ParamKindsTest, AFontIsStoredAsQtWritesItAndAnythingElseLoadsTheDefault) {
+    QWidget Form;
+    auto* Chooser = new FontChooser;
+    Chooser->setParent(&Form);
+    Chooser->setProperty("iniKey", "Font");
+    TVelkor Set;
+    Set.SetIniFile(&Ini);
+    ASSERT_EQ(Set.BindForm(&Form), 1);
+    EXPECT_EQ(typeid(*Set.FParamList[0]), typeid(TFontParam));
+    const QFont Default = Chooser->ChosenFont();
+    const QFont Mono(QStringLiteral("Monospace"), 13, QFont::Bold);
+    Chooser->SetChosenFont(Mono);
+    Set.SaveParams();
+    EXPECT_EQ(Ini.ReadString("Main", "Font", ""), Mono.toString());
+    Chooser->SetChosenFont(Default);
+    Set.LoadParams();
+    EXPECT_EQ(Chooser->ChosenFont(), Mono);
+    Ini.WriteString("Main", "Font", "no font at all,x,y");
+    Set.LoadParams();
+    EXPECT_EQ(Chooser->ChosenFont(), Default);
+}
+
+TEST_F(ParamKindsTest, WithoutWritingDefaultsTheFileHoldsOnlyWhatDiffers) {
+    QWidget Form;
+    auto* Port = new QSpinBox(&Form);
+    Port->setRange(0, 65535);
+    Port->setValue(8080);
+    Port->setProperty("iniKey", "Port");
+    auto* Name = new QLineEdit(&Form);
+    Name->setText("guest");
+    Name->setProperty("iniKey", "Name");
+    auto* Level = new QSpinBox(&Form);
+    Level->setValue(5);
+    Level->setProperty("iniKey", "Level");
+    TVelkor Set;
+    Set.SetIniFile(&Ini);
+    Set.BindForm(&Form);
+    EXPECT_TRUE(Set.WriteDefaults());
+    Set.SetWriteDefaults(false);
+    WriteBytes(Path("s.ini"), "; mine\n[Main]\nPort=8080\nName=alice\nLevel=5\n");
+    Set.LoadParams();
+    Name->setText("guest");  // the user goes back to the default
+    Set.SaveParams();
+    // Level stayed at its default too, untouched: its key goes as well.
+    EXPECT_EQ(ReadBytes(Path("s.ini")), "; mine\n[Main]\n");
+    Port->setValue(1);
+    Set.SaveParams();
+    EXPECT_EQ(ReadBytes(Path("s.ini")), "; mine\n[Main]\nPort=1\n");
+    EXPECT_FALSE(Set.HasChanged());
+
+    // Another program's value for a key whose control this set left at its
+    // default stays.
+    Set.LoadParams();
+    TIniFile(Path("s.ini")).WriteString("Main", "Level", "9");
+    Port->setValue(8080);
+    Set.SaveParams();
+    EXPECT_EQ(ReadBytes(Path("s.ini")), "; mine\n[Main]\nLevel=9\n");
+    EXPECT_EQ(Level->value(), 9);  // and the control shows it, as after any save
 }
 
 #include "ParamKindsTest.moc"

@@ -42,6 +42,7 @@ const std::vector<TRead>& Reads() {
         {"Main", "Wrap", [](const AllKindsSettings& S) { return S.Wrap(); }},
         {"Main", "Notes", [](const AllKindsSettings& S) { return values::EscapeLines(S.Notes()); }},
         {"Main", "Save", [](const AllKindsSettings& S) { return values::KeySequenceText(S.Save()); }},
+        {"Main", "Recent", [](const AllKindsSettings& S) { return values::StringListText(S.Recent()); }},
         {"Main", "Size", [](const AllKindsSettings& S) { return values::IntegerText(S.MainSize()); }},
         {"View", "Size", [](const AllKindsSettings& S) { return values::IntegerText(S.ViewSize()); }},
     };
@@ -80,13 +81,13 @@ TEST_F(SettingsClassTest, TheClassReadsEveryKindAsTheDialogLoadsIt) {
         {"values in range",
          "[Main]\nName=root\nCount=12\nTls=0\nPort=443\nLevel=9\nRatio=2\nFast=1\nPin=1\nProxy=0\nStart=2025-02-03\n"
          "Alarm=06:05:04\nLast=2023-01-02T03:04:05\nEol=CR\nTheme=Dark\nWrap=rbAnywhere\nNotes=a\\nb\nSave=Ctrl+Q\n"
-         "Size=50\n[View]\nSize=300\n"},
+         "Size=50\nRecent=/srv,C:\\\\x\\,y,\n[View]\nSize=300\n"},
         {"beyond the limits, or not of the kind",
          "[Main]\nName=a much longer name\nCount=ten\nTls=maybe\nPort=70000\nLevel=-5\nRatio=abc\nFast=2\nPin=x\n"
          "Proxy=\nStart=2040-01-01\nAlarm=25:00:00\nLast=yesterday\nEol=crlf (windows)\nTheme=Custom one\n"
-         "Wrap=rbMissing\nNotes=a\\\\nb\\tc\\\nSave=Ctrl+Nope\nSize=500\n[view]\nSize=-1\n"},
+         "Wrap=rbMissing\nNotes=a\\\\nb\\tc\\\nSave=Ctrl+Nope\nSize=500\nRecent=\\0\n[view]\nSize=-1\n"},
         {"other spellings", "[MAIN]\nCount=0x10\nTls=off\nPort=$50\nRatio=1.26\nFast=yes\nPin=ON\nProxy=false\n"
-                            "Start=2019-12-31\nWrap=\nRatio=0.01\nNotes=a\\r\\nb\\rc\xC2\xA0" "d\n"},
+                            "Start=2019-12-31\nWrap=rbAnywhere\nEol=lf\nRecent=\nRatio=0.01\nNotes=a\\r\\nb\\rc\xC2\xA0" "d\n"},
     };
     for (const Row& R : Rows) {
         QFile::remove(Path("s.ini"));
@@ -110,9 +111,10 @@ TEST_F(SettingsClassTest, WhatTheClassWritesTheDialogLoads) {
     Settings.SetStart(QDate(2021, 6, 7));
     Settings.SetAlarm(QTime(23, 59, 58));
     Settings.SetLast(QDateTime(QDate(2022, 2, 2), QTime(2, 2, 2)));
-    Settings.SetEol("LF");
+    Settings.SetEol("lf");
+    Settings.SetRecent({"/x", "", "a,b"});
     Settings.SetTheme("Solarized");
-    Settings.SetWrap("rbNone");
+    Settings.SetWrap("rbNone");  // an old form: read as "none"
     Settings.SetNotes("two\nlines\\");
     Settings.SetSave(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     Settings.SetMainSize(5);
@@ -136,7 +138,7 @@ TEST_F(SettingsClassTest, WhatTheClassWritesTheDialogLoads) {
     Form.ptNotes->setPlainText("x\ny");
     Set.SaveParams();
     EXPECT_EQ(Settings.ViewSize(), 12);
-    EXPECT_EQ(Settings.Eol(), "CR");
+    EXPECT_EQ(Settings.Eol(), "cr");
     EXPECT_EQ(Settings.Notes(), "x\ny");
 }
 

@@ -46,7 +46,7 @@ wait_exit() {
 click() { xdotool mousemove --sync --window "$window" "$1" "$2" click 1; sleep 0.2; }
 retype() { click "$1" "$2"; xdotool key ctrl+a; xdotool type --delay 15 "$3"; sleep 0.2; }
 # Cancel, which makes the dialog print what it shows, and its exit.
-cancel() { click 506 390; wait_exit; }
+cancel() { click 506 470; wait_exit; }
 # A line the dialog printed, or the failure given.
 printed() { grep -qx -- "$1" "$work/out.txt" || { cat "$work/out.txt"; fail "$2"; }; }
 
@@ -86,7 +86,9 @@ retype 400 170 proxy.local:3128        # Proxy host
 click 402 220; xdotool key Up          # Start date: year up
 click 402 252; xdotool key Up          # Backup at: hour up
 click 420 300; xdotool type --delay 15 "first line"; xdotool key Return; xdotool type --delay 15 "second line"
-click 338 390                          # OK
+click 205 348; click 205 348           # Colour: two steps through the palette
+click 426 382                          # Recent folders: add the folder chosen above
+click 338 470                          # OK
 wait_exit
 
 want='[Main]
@@ -104,6 +106,8 @@ Mode=rdoSafe
 StartDate=2027-01-15
 BackupTime=03:30:00
 Notes=first line\nsecond line
+Colour=#33aa55
+Recent=/srv/data
 
 [Network]
 UseProxy=1
@@ -137,6 +141,8 @@ ProxyHost=proxy.local:3128
 StartDate=2027-01-15
 BackupTime=03:30:00
 Notes=first line\nsecond line
+Colour=#33aa55
+Recent=/srv/data
 (Apply off)
 After: $summary"
 [ "$(cat "$work/out.txt")" = "$shown" ] || { diff <(echo "$shown") "$work/out.txt" || true; fail "the controls after a new start"; }
@@ -154,7 +160,7 @@ other_window=""
 xdotool windowmove --sync "$b_window" 640 0
 window=$b_window; retype 200 28 bob-typed
 window=$a_window; retype 200 124 77; retype 200 28 alice-again
-click 422 390                          # A: Apply
+click 422 470                          # A: Apply
 sleep 1
 grep -q '^Timeout=77$' "$ini" || fail "A's Apply did not save"
 window=$b_window; app_pid=$b_pid; cancel
@@ -164,12 +170,23 @@ printed '(Apply on)' "B's Apply is off although its name differs"
 window=$a_window; app_pid=$a_pid; cancel
 echo "ok: a second instance follows the file and keeps what its user typed"
 
+# Clear the recent folders, then OK: the list's one key holds the empty list,
+# and nothing of it is left behind.
+start
+click 506 382                          # Recent folders: Clear
+click 338 470                          # OK
+wait_exit
+grep -qx 'Recent=' "$ini" || fail "Clear did not empty the recent folders"
+[ "$(grep -c '/srv/data' "$ini")" = 1 ] || fail "a cleared folder was left in the file"
+echo "ok: a cleared list leaves one empty key"
+
 # Restore defaults, then OK: the form's defaults reach the file.
 start
-click 86 390                           # Restore defaults
-click 338 390                          # OK
+click 86 470                           # Restore defaults
+click 338 470                          # OK
 wait_exit
 grep -q '^Name=guest$' "$ini" && grep -q '^Timeout=30$' "$ini" && grep -q '^Mode=rdoBalanced$' "$ini" \
+  && grep -q '^Colour=#3366cc$' "$ini" \
   || fail "Restore defaults did not restore"
 echo "ok: Restore defaults shows the form's defaults"
 echo "Settings dialog under Xvfb: all checks passed."

@@ -25,6 +25,13 @@ TSettingsDialog::TSettingsDialog(TIniFile* AIni, QWidget* AParent)
     connect(FUi->btnApply, &QPushButton::clicked, this,
             [this] { RunHandler(this, windowTitle(), [this] { ApplyClick(); }); });
     connect(FUi->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The folder chosen goes to the top of the recent list, once.
+    connect(FUi->btnAddRecent, &QPushButton::clicked, this, [this] {
+        const QString Folder = FUi->pthFolder->Path();
+        if (Folder.isEmpty() || !FUi->lstRecent->findItems(Folder, Qt::MatchExactly).isEmpty()) return;
+        FUi->lstRecent->insertItem(0, Folder);
+    });
+    connect(FUi->btnClearRecent, &QPushButton::clicked, FUi->lstRecent, &QListWidget::clear);
 }
 
 TSettingsDialog::~TSettingsDialog() = default;

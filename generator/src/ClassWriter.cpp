@@ -72,6 +72,14 @@ QString ValueLiteral(TKind AKind, const QVariant& AValue) {
             return Literal(AValue.toDateTime());
         case TKind::KeySequence:
             return QStringLiteral("QKeySequence::fromString(%1, QKeySequence::PortableText)").arg(Literal(AValue.toString()));
+        case TKind::List:
+            return Literal(AValue.toStringList());
+        case TKind::Color:
+            return QStringLiteral("velkor::values::ReadColor(%1).value_or(QColor())").arg(Literal(AValue.toString()));
+        case TKind::Font:
+            return QStringLiteral("velkor::values::ReadFont(%1).value_or(QFont())").arg(Literal(AValue.toString()));
+        case TKind::Url:
+            return QStringLiteral("velkor::values::ReadUrl(%1).value_or(QUrl())").arg(Literal(AValue.toString()));
         default:
             return Literal(AValue.toString());
     }
@@ -112,7 +120,17 @@ QString ReadExpression(const TSetting& S, bool& AAlways) {
             return QStringLiteral("velkor::values::ReadDateTime(*Text, %1, %2)").arg(Min, Max);
         case TKind::Choice:
         case TKind::RadioGroup:
-            return QStringLiteral("velkor::values::ReadChoice(*Text, %1)").arg(Literal(S.Choices));
+            if (S.OldForms.isEmpty()) return QStringLiteral("velkor::values::ReadChoice(*Text, %1)").arg(Literal(S.Choices));
+            return QStringLiteral("velkor::values::ReadChoice(*Text, %1, %2)").arg(Literal(S.Choices), Literal(S.OldForms));
+        case TKind::List:
+            AAlways = true;
+            return QStringLiteral("velkor::values::ReadStringList(*Text)");
+        case TKind::Color:
+            return QStringLiteral("velkor::values::ReadColor(*Text)");
+        case TKind::Font:
+            return QStringLiteral("velkor::values::ReadFont(*Text)");
+        case TKind::Url:
+            return QStringLiteral("velkor::values::ReadUrl(*Text)");
         case TKind::KeySequence:
             return QStringLiteral("velkor::values::ReadKeySequence(*Text)");
     }
@@ -140,6 +158,14 @@ QString TextExpression(TKind AKind) {
             return QStringLiteral("velkor::values::KeySequenceText(AValue)");
         case TKind::Text:
             return QStringLiteral("velkor::values::EscapeLines(AValue)");
+        case TKind::List:
+            return QStringLiteral("velkor::values::StringListText(AValue)");
+        case TKind::Color:
+            return QStringLiteral("velkor::values::ColorText(AValue)");
+        case TKind::Font:
+            return QStringLiteral("velkor::values::FontText(AValue)");
+        case TKind::Url:
+            return QStringLiteral("velkor::values::UrlText(AValue)");
         default:
             return QStringLiteral("AValue");
     }
@@ -157,8 +183,8 @@ TClassText WriteClass(const QString& AClass, const QString& AForm, const QString
     TClassText Out;
     QString& H = Out.Header;
     H += QStringLiteral("// Generated from %1 by velkor-settings-gen: edit the form, not this file.\n").arg(AForm);
-    H += QStringLiteral("#pragma once\n#include <QDate>\n#include <QDateTime>\n#include <QKeySequence>\n"
-                        "#include <QString>\n#include <QTime>\n#include <velkor/IniFiles.h>\n\n");
+    H += QStringLiteral("#pragma once\n#include <QColor>\n#include <QDate>\n#include <QDateTime>\n#include <QFont>\n#include <QKeySequence>\n"
+                        "#include <QString>\n#include <QStringList>\n#include <QTime>\n#include <QUrl>\n#include <velkor/IniFiles.h>\n\n");
     H += QStringLiteral("// The settings of %1, typed, without its widgets: each getter reads its key as\n"
                         "// the form's control loads it, each setter writes it at once.\n").arg(AForm);
     H += QStringLiteral("class %1 {\npublic:\n").arg(AClass);

@@ -30,7 +30,7 @@ const QHash<QString, TKind>& KnownKinds() {
         {"QTimeEdit", TKind::Time},        {"QDateTimeEdit", TKind::DateTime},
         {"QComboBox", TKind::Choice},      {"QFontComboBox", TKind::Choice},
         {"QPlainTextEdit", TKind::Text},   {"QTextEdit", TKind::Text},
-        {"QKeySequenceEdit", TKind::KeySequence},
+        {"QKeySequenceEdit", TKind::KeySequence}, {"QListWidget", TKind::List},
     };
     return Kinds;
 }
@@ -40,7 +40,8 @@ const QHash<QString, TKind>& TypedKinds() {
     static const QHash<QString, TKind> Kinds{
         {"integer", TKind::Integer}, {"double", TKind::Double}, {"boolean", TKind::Boolean},
         {"string", TKind::String},   {"date", TKind::Date},     {"time", TKind::Time},
-        {"datetime", TKind::DateTime},
+        {"datetime", TKind::DateTime}, {"stringlist", TKind::List}, {"color", TKind::Color},
+        {"font", TKind::Font},         {"url", TKind::Url},
     };
     return Kinds;
 }
@@ -118,7 +119,7 @@ private:
             S.Kind = TypedKinds().value(Type);
         } else if (Class.isEmpty()) {
             return Fail(AWidget, QStringLiteral("a widget class the generator does not know needs iniType "
-                                                "(integer, double, boolean, string, date, time or datetime)"));
+                                                "(integer, double, boolean, string, date, time, datetime, stringlist, color, font or url)"));
         } else if (!Shape(AWidget, Class, Type, S)) {
             return;
         }
@@ -148,7 +149,10 @@ private:
             case TKind::Boolean:
                 if (AClass == u"QGroupBox" && !P.value("checkable").toBool()) {
                     for (const TUiWidget& Child : AWidget.Children)
-                        if (Child.Class == u"QRadioButton") S.Choices << Child.Name;
+                        if (Child.Class == u"QRadioButton") {
+                            S.Choices << Child.Properties.value("iniValue", Child.Name).toString();
+                            S.OldForms << Child.Name;
+                        }
                     if (S.Choices.isEmpty()) {
                         Fail(AWidget, QStringLiteral("a group box binds only when checkable or holding radio buttons"));
                         return false;
@@ -173,8 +177,16 @@ private:
                                     QDateTime(P.value("maximumDate", QDate(9999, 12, 31)).toDate(), QTime(23, 59, 59, 999)));
                 break;
             case TKind::Choice:
-                if (P.value("editable").toBool()) S.Kind = TKind::EditableChoice;
                 S.Choices = AWidget.Items;
+                if (P.value("editable").toBool()) {
+                    S.Kind = TKind::EditableChoice;
+                } else if (P.contains("iniValues")) {  // stored as values; item texts are the old form
+                    const QVariant Given = P.value("iniValues");
+                    S.Choices = Given.metaType().id() == QMetaType::QStringList ? Given.toStringList()
+                                                                                 : Given.toString().split(u',');
+                    for (QString& Value : S.Choices) Value = Value.trimmed();
+                    S.OldForms = AWidget.Items;
+                }
                 break;
             default:
                 break;
@@ -211,15 +223,21 @@ private:
             case TKind::RadioGroup: {
                 QString Checked;  // the last one checked wins, as with exclusive buttons
                 for (const TUiWidget& Child : AWidget.Children)
-                    if (Child.Class == u"QRadioButton" && Child.Properties.value("checked").toBool()) Checked = Child.Name;
+                    if (Child.Class == u"QRadioButton" && Child.Properties.value("checked").toBool())
+                        Checked = Child.Properties.value("iniValue", Child.Name).toString();
                 return Checked;
             }
+            case TKind::List:
+                return values::StringListText(AWidget.Items);
             case TKind::Text:
                 if (P.contains("plainText")) return values::EscapeLines(P.value("plainText").toString());
                 return values::EscapeLines(QTextDocumentFragment::fromHtml(P.value("html").toString()).toPlainText());
             case TKind::KeySequence:
                 return values::KeySequenceText(QKeySequence(P.value("keySequence").toString()));
             case TKind::String:
+            case TKind::Color:
+            case TKind::Font:
+            case TKind::Url:
                 return QString();
         }
         return QString();
@@ -282,7 +300,19 @@ private:
                 break;
             case TKind::Choice:
             case TKind::RadioGroup:
-                S.Fallback = !Default.isEmpty() && S.Choices.contains(Default) ? Default : Form;
+                S.Fallback = Default.isEmpty() ? Form : values::ReadChoice(Default, S.Choices, S.OldForms).value_or(Form);
+                break;
+            case TKind::List:
+                S.Fallback = values::ReadStringList(Default);
+                break;
+            case TKind::Color:  // kept as stored text: the class reads it back
+                S.Fallback = values::ReadColor(Default) ? Default : QString();
+                break;
+            case TKind::Font:
+                S.Fallback = values::ReadFont(Default) ? Default : QString();
+                break;
+            case TKind::Url:
+                S.Fallback = values::ReadUrl(Default) ? Default : QString();
                 break;
             case TKind::EditableChoice:
                 S.Fallback = Default;
@@ -355,6 +385,14 @@ QString CppType(TKind AKind) {
             return "QDateTime";
         case TKind::KeySequence:
             return "QKeySequence";
+        case TKind::List:
+            return "QStringList";
+        case TKind::Color:
+            return "QColor";
+        case TKind::Font:
+            return "QFont";
+        case TKind::Url:
+            return "QUrl";
         default:
             return "QString";
     }

@@ -28,6 +28,10 @@ enum class TKind {
     RadioGroup,      // a group box of radio buttons: QString, a button's name
     Text,            // plain-text and text edits: QString, multi-line
     KeySequence,     // a key sequence edit: QKeySequence
+    List,            // a list widget's items' texts, or iniType stringlist: QStringList
+    Color,           // iniType color: QColor
+    Font,            // iniType font: QFont
+    Url,             // iniType url: QUrl
 };
 
 struct TSetting {
@@ -42,6 +46,7 @@ struct TSetting {
     int Decimals = -1;
     int MaxLength = 32767;
     QStringList Choices;
+    QStringList OldForms;  // what a file written before the choices' values holds for each
     // What the getter gives when the key is missing or its text does not
     // read: what the control shows after a load then, as the getter's type.
     QVariant Fallback;

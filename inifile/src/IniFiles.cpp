@@ -282,6 +282,19 @@ void TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
     Change([&] {
         for (const auto& [W, Merge] : AWrites) {
             if (W.Erase) {  // a name that could never be written is never there
+                if (Merge) {
+                    // A writer showing what it last saw keeps another
+                    // program's value since; otherwise the key goes.
+                    const size_t Hash = ValueHash(W.Value);
+                    const std::optional<QString> Now = FDoc.Find(W.Section, W.Ident);
+                    if (Untouched(Merge, Hash) && Now && (Merge->Absent || ValueHash(*Now) != Merge->Stored)) {
+                        Previous.emplace_back(Merge, *Merge);
+                        Merge->Kept = true;
+                        continue;
+                    }
+                    Previous.emplace_back(Merge, *Merge);
+                    *Merge = TIniMerge{true, true, Hash, 0};
+                }
                 FDoc.Erase(W.Section, W.Ident);
                 continue;
             }

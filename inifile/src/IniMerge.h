@@ -34,7 +34,9 @@ struct TIniMerge {
 // the file's value stays, and where another program changed it since,
 // Merge->Kept is set. Once the batch is written, the record holds Value, for
 // a write that was made. The record must stay valid for the call. A deletion
-// (Write.Erase) takes no record.
+// (Write.Erase) with a record carries the writer's value in Write.Value: an
+// untouched writer leaves another program's value since, and sets Kept;
+// otherwise the key goes, and the record holds the value shown over no key.
 struct TMergedWrite {
     TIniWrite Write;
     TIniMerge* Merge = nullptr;

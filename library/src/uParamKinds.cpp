@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QKeySequenceEdit>
+#include <QListWidget>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -189,16 +190,47 @@ void TComboParam::SetInteger(int val) {
     if (auto* Combo = qobject_cast<QComboBox*>(Ctrl())) Combo->setCurrentIndex(val);
 }
 
+namespace {
+
+// What a non-editable combo box stores for each item: its value from
+// iniValues, else its data where items carry data, else its text.
+QStringList ComboChoices(const QComboBox* ACombo) {
+    const QStringList Texts = velkor::ComboItems(ACombo);
+    if (ACombo->isEditable()) return Texts;
+    const QVariant Given = ACombo->property("iniValues");
+    if (Given.isValid()) {
+        QStringList Values = Given.metaType().id() == QMetaType::QStringList
+                                 ? Given.toStringList()
+                                 : Given.toString().split(u',');
+        for (QString& Value : Values) Value = Value.trimmed();
+        return Values;
+    }
+    QStringList Data;
+    bool Any = false;
+    for (int I = 0; I < ACombo->count(); ++I) {
+        const QVariant Item = ACombo->itemData(I);
+        Any = Any || Item.isValid();
+        Data << Item.toString();
+    }
+    return Any ? Data : Texts;
+}
+
+}  // namespace
+
 QString TComboParam::StoredValue() const {
     const auto* Combo = qobject_cast<const QComboBox*>(Ctrl());
-    return Combo ? Combo->currentText() : QString();
+    if (!Combo) return QString();
+    const QStringList Choices = ComboChoices(Combo);
+    const int Index = Combo->currentIndex();
+    return Combo->isEditable() || Index < 0 || Index >= Choices.size() ? Combo->currentText() : Choices[Index];
 }
 
 std::optional<QString> TComboParam::Converted(const QString& AText) const {
     const auto* Combo = qobject_cast<const QComboBox*>(Ctrl());
     if (!Combo) return std::nullopt;
     if (Combo->isEditable()) return Combo->lineEdit() ? velkor::LineEditWouldHold(Combo->lineEdit(), AText) : AText;
-    return values::ReadChoice(AText, velkor::ComboItems(Combo));
+    // A file written before the items had values names the item's text.
+    return values::ReadChoice(AText, ComboChoices(Combo), velkor::ComboItems(Combo));
 }
 
 bool TComboParam::SetStoredValue(const QString& AText) {
@@ -208,24 +240,42 @@ bool TComboParam::SetStoredValue(const QString& AText) {
         Combo->setCurrentText(AText);
         return true;
     }
-    const int Index = Combo->findText(AText, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (Index < 0) return false;
-    Combo->setCurrentIndex(Index);
+    const std::optional<QString> Choice = Converted(AText);
+    if (!Choice) return false;
+    Combo->setCurrentIndex(static_cast<int>(ComboChoices(Combo).indexOf(*Choice)));
     return true;
 }
+
+namespace {
+
+// What a radio button stores when checked: its iniValue, else its name.
+QString RadioValue(const QRadioButton* ARadio) {
+    const QVariant Given = ARadio->property("iniValue");
+    return Given.isValid() ? Given.toString() : ARadio->objectName();
+}
+
+// The group's buttons' stored values, and their names, in child order.
+void RadioChoices(const TWinControl* AGroup, QStringList& AValues, QStringList& ANames) {
+    for (const QRadioButton* Radio : RadioChildren(AGroup)) {
+        AValues << RadioValue(Radio);
+        ANames << Radio->objectName();
+    }
+}
+
+}  // namespace
 
 QString TRadioGroupParam::StoredValue() const {
     if (!Ctrl()) return QString();
     for (const QRadioButton* Radio : RadioChildren(Ctrl()))
-        if (Radio->isChecked()) return Radio->objectName();
+        if (Radio->isChecked()) return RadioValue(Radio);
     return QString();
 }
 
 std::optional<QString> TRadioGroupParam::Converted(const QString& AText) const {
     if (!Ctrl() || AText.isEmpty()) return std::nullopt;
-    for (const QRadioButton* Radio : RadioChildren(Ctrl()))
-        if (Radio->objectName() == AText) return AText;
-    return std::nullopt;
+    QStringList Values, Names;
+    RadioChoices(Ctrl(), Values, Names);
+    return values::ReadChoice(AText, Values, Names);  // a file written before the values names the button
 }
 
 void TRadioGroupParam::Watch(QObject* AReceiver, const QMetaMethod& ASlot) const {
@@ -237,9 +287,10 @@ void TRadioGroupParam::Watch(QObject* AReceiver, const QMetaMethod& ASlot) const
 }
 
 bool TRadioGroupParam::SetStoredValue(const QString& AText) {
-    if (!Ctrl() || AText.isEmpty()) return false;
+    const std::optional<QString> Value = Converted(AText);
+    if (!Value) return false;
     for (QRadioButton* Radio : RadioChildren(Ctrl()))
-        if (Radio->objectName() == AText) {
+        if (RadioValue(Radio) == *Value) {
             Radio->setChecked(true);
             return true;
         }
@@ -294,6 +345,125 @@ bool TKeySequenceParam::SetStoredValue(const QString& AText) {
     return true;
 }
 
+namespace {
+
+// The stored form of what a codec reads from AText; nothing when it does not read.
+template <class TRead, class TWrite>
+std::optional<QString> Reread(const QString& AText, TRead ARead, TWrite AWrite) {
+    const auto Value = ARead(AText);
+    if (!Value) return std::nullopt;
+    return AWrite(*Value);
+}
+
+}  // namespace
+
+QString TStringListParam::StoredValue() const {
+    return Ctrl() ? values::StringListText(Property().toStringList()) : QString();
+}
+
+std::optional<QString> TStringListParam::Converted(const QString& AText) const {
+    if (!Ctrl()) return std::nullopt;
+    return values::StringListText(values::ReadStringList(AText));
+}
+
+bool TStringListParam::SetStoredValue(const QString& AText) { return SetProperty(values::ReadStringList(AText)); }
+
+QString TListWidgetParam::StoredValue() const {
+    const auto* List = qobject_cast<const QListWidget*>(Ctrl());
+    if (!List) return QString();
+    QStringList Texts;
+    for (int I = 0; I < List->count(); ++I) Texts << List->item(I)->text();
+    return values::StringListText(Texts);
+}
+
+std::optional<QString> TListWidgetParam::Converted(const QString& AText) const {
+    if (!qobject_cast<const QListWidget*>(Ctrl())) return std::nullopt;
+    return values::StringListText(values::ReadStringList(AText));
+}
+
+bool TListWidgetParam::SetStoredValue(const QString& AText) {
+    auto* List = qobject_cast<QListWidget*>(Ctrl());
+    if (!List) return false;
+    List->clear();
+    List->addItems(values::ReadStringList(AText));
+    return true;
+}
+
+void TListWidgetParam::Watch(QObject* AReceiver, const QMetaMethod& ASlot) const {
+    const auto* List = qobject_cast<const QListWidget*>(Ctrl());
+    if (!List) return;
+    const QAbstractItemModel* Model = List->model();
+    for (const QMetaMethod& Signal :
+         {QMetaMethod::fromSignal(&QAbstractItemModel::rowsInserted), QMetaMethod::fromSignal(&QAbstractItemModel::rowsRemoved),
+          QMetaMethod::fromSignal(&QAbstractItemModel::dataChanged), QMetaMethod::fromSignal(&QAbstractItemModel::modelReset),
+          QMetaMethod::fromSignal(&QAbstractItemModel::rowsMoved)})
+        QObject::connect(Model, Signal, AReceiver, ASlot);
+}
+
+QString TColorParam::StoredValue() const { return Ctrl() ? values::ColorText(Property().value<QColor>()) : QString(); }
+
+std::optional<QString> TColorParam::Converted(const QString& AText) const {
+    if (!Ctrl()) return std::nullopt;
+    return Reread(AText, values::ReadColor, values::ColorText);
+}
+
+bool TColorParam::SetStoredValue(const QString& AText) {
+    const std::optional<QColor> Value = values::ReadColor(AText);
+    return Value && SetProperty(*Value);
+}
+
+QString TFontParam::StoredValue() const { return Ctrl() ? values::FontText(Property().value<QFont>()) : QString(); }
+
+std::optional<QString> TFontParam::Converted(const QString& AText) const {
+    if (!Ctrl()) return std::nullopt;
+    return Reread(AText, values::ReadFont, values::FontText);
+}
+
+bool TFontParam::SetStoredValue(const QString& AText) {
+    const std::optional<QFont> Value = values::ReadFont(AText);
+    return Value && SetProperty(*Value);
+}
+
+QString TUrlParam::StoredValue() const { return Ctrl() ? values::UrlText(Property().toUrl()) : QString(); }
+
+std::optional<QString> TUrlParam::Converted(const QString& AText) const {
+    if (!Ctrl()) return std::nullopt;
+    return Reread(AText, values::ReadUrl, values::UrlText);
+}
+
+bool TUrlParam::SetStoredValue(const QString& AText) {
+    const std::optional<QUrl> Value = values::ReadUrl(AText);
+    return Value && SetProperty(*Value);
+}
+
+namespace {
+
+bool IsUnsigned(const TWinControl* ACtrl) { return UserProperty(ACtrl).metaType().id() == QMetaType::ULongLong; }
+
+}  // namespace
+
+QString TInteger64Param::StoredValue() const {
+    if (!Ctrl()) return QString();
+    return IsUnsigned(Ctrl()) ? values::Unsigned64Text(Property().toULongLong())
+                              : values::Integer64Text(Property().toLongLong());
+}
+
+std::optional<QString> TInteger64Param::Converted(const QString& AText) const {
+    if (!Ctrl()) return std::nullopt;
+    if (IsUnsigned(Ctrl())) return Reread(AText, values::ReadUnsigned64, values::Unsigned64Text);
+    return Reread(AText, values::ReadInteger64, values::Integer64Text);
+}
+
+bool TInteger64Param::SetStoredValue(const QString& AText) {
+    if (!Ctrl()) return false;
+    if (IsUnsigned(Ctrl())) {
+        const std::optional<quint64> Value = values::ReadUnsigned64(AText);
+        return Value && SetProperty(*Value);
+    }
+    const std::optional<qint64> Value = values::ReadInteger64(AText);
+    return Value && SetProperty(*Value);
+}
+
 QString velkor::EscapeLines(const QString& AText) { return values::EscapeLines(AText); }
 
 QString velkor::UnescapeLines(const QString& AText) { return values::UnescapeLines(AText); }
@@ -316,6 +486,17 @@ std::unique_ptr<TValueParam> NewPropertyParam(const QMetaProperty& AUser) {
         case QMetaType::QTime:
         case QMetaType::QDateTime:
             return std::make_unique<TDateTimeParam>();
+        case QMetaType::QStringList:
+            return std::make_unique<TStringListParam>();
+        case QMetaType::QColor:
+            return std::make_unique<TColorParam>();
+        case QMetaType::QFont:
+            return std::make_unique<TFontParam>();
+        case QMetaType::QUrl:
+            return std::make_unique<TUrlParam>();
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return std::make_unique<TInteger64Param>();
         default:
             return nullptr;
     }
@@ -324,7 +505,7 @@ std::unique_ptr<TValueParam> NewPropertyParam(const QMetaProperty& AUser) {
 // The Qt class whose kind binds the control other than through its user
 // property; nullptr where the user property is the way.
 const QMetaObject* KnownClass(const TWinControl* ACtrl) {
-    for (const QMetaObject* Known : {&QComboBox::staticMetaObject, &QPlainTextEdit::staticMetaObject,
+    for (const QMetaObject* Known : {&QComboBox::staticMetaObject, &QListWidget::staticMetaObject, &QPlainTextEdit::staticMetaObject,
                                      &QTextEdit::staticMetaObject, &QKeySequenceEdit::staticMetaObject,
                                      &QGroupBox::staticMetaObject, &QAbstractButton::staticMetaObject})
         if (ACtrl->metaObject()->inherits(Known)) return Known;
@@ -343,6 +524,7 @@ std::unique_ptr<TValueParam> velkor::NewValueParam(TWinControl* ACtrl) {
                    User.enclosingMetaObject()->inherits(Known)))
         return NewPropertyParam(User);
     if (Known == &QComboBox::staticMetaObject) return std::make_unique<TComboParam>();
+    if (Known == &QListWidget::staticMetaObject) return std::make_unique<TListWidgetParam>();
     if (Known == &QPlainTextEdit::staticMetaObject || Known == &QTextEdit::staticMetaObject)
         return std::make_unique<TTextParam>();
     if (Known == &QKeySequenceEdit::staticMetaObject) return std::make_unique<TKeySequenceParam>();

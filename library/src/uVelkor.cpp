@@ -160,6 +160,10 @@ QString TVelkor::SectionIndent() const { return FPrivate->FSectionIndent; }
 
 bool TVelkor::FollowFile() const { return FPrivate->FFollowFile; }
 
+bool TVelkor::WriteDefaults() const { return FPrivate->FWriteDefaults; }
+
+void TVelkor::SetWriteDefaults(bool val) { FPrivate->FWriteDefaults = val; }
+
 TParam* TVelkor::Binding(TWinControl* ACtrl, const QString& AIndent) {
     TParam* Param = FParamList.Binding(ACtrl, AIndent);
     if (Param) FPrivate->Watch(Param);
@@ -297,7 +301,9 @@ void TVelkor::SaveParams() {
         Merge.Kept = false;
         // With the parameter's merge record, a control still showing what the
         // set last loaded or saved writes its key only where the file lacks it.
-        Writes.push_back({{D.SectionOf(I), Param->Indent(), std::move(*Text)}, &Merge});
+        // A default that is not to be written takes its key out instead.
+        const bool Erase = !D.FWriteDefaults && Param->WouldShow(std::nullopt) == Text;
+        Writes.push_back({{D.SectionOf(I), Param->Indent(), std::move(*Text), Erase}, &Merge});
     }
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
     velkor::ini::WriteMerged(*D.FIniFile, Writes);

@@ -104,6 +104,7 @@ public:
     int FQuiet = 0;          // while above 0, control changes are the set's own
     bool FWatching = false;  // the controls' change signals are connected
     bool FFollowFile = false;
+    bool FWriteDefaults = true;
     QFileSystemWatcher* FWatcher = nullptr;  // owned by the set, as a child, while following
     QTimer* FFollowTimer = nullptr;          // gathers a burst of changes into one look
     QElapsedTimer FBurst;                    // since the burst's first change

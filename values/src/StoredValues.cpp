@@ -50,6 +50,65 @@ std::optional<double> ReadDouble(const QString& AText, const TDoubleLimits& ALim
     return Bounded(Value, ALimits);
 }
 
+namespace {
+
+// Reads a sign, a hexadecimal prefix ($, x or 0x) and digits after blanks,
+// as ReadInteger does, into a magnitude of at most 64 bits.
+bool ReadMagnitude(const QString& AText, bool& ANegative, bool& AHex, quint64& AMagnitude) {
+    const qsizetype Len = AText.size();
+    qsizetype I = 0;
+    while (I < Len && AText[I] == u' ') ++I;
+    ANegative = false;
+    if (I < Len && (AText[I] == u'+' || AText[I] == u'-')) ANegative = AText[I++] == u'-';
+    AHex = false;
+    if (I < Len && (AText[I] == u'$' || AText[I] == u'x' || AText[I] == u'X')) {
+        AHex = true;
+        ++I;
+    } else if (I + 1 < Len && AText[I] == u'0' && (AText[I + 1] == u'x' || AText[I + 1] == u'X')) {
+        AHex = true;
+        I += 2;
+    }
+    if (I >= Len) return false;
+    AMagnitude = 0;
+    const quint64 Base = AHex ? 16 : 10;
+    for (; I < Len; ++I) {
+        const char16_t C = AText[I].unicode();
+        const int D = C >= u'0' && C <= u'9'                ? C - u'0'
+                      : AHex && C >= u'a' && C <= u'f' ? C - u'a' + 10
+                      : AHex && C >= u'A' && C <= u'F' ? C - u'A' + 10
+                                                            : -1;
+        if (D < 0 || AMagnitude > (std::numeric_limits<quint64>::max() - static_cast<quint64>(D)) / Base) return false;
+        AMagnitude = AMagnitude * Base + static_cast<quint64>(D);
+    }
+    return true;
+}
+
+}  // namespace
+
+QString Integer64Text(qint64 AValue) { return QString::number(AValue); }
+
+QString Unsigned64Text(quint64 AValue) { return QString::number(AValue); }
+
+std::optional<qint64> ReadInteger64(const QString& AText) {
+    bool Negative = false, Hex = false;
+    quint64 Magnitude = 0;
+    if (!ReadMagnitude(AText, Negative, Hex, Magnitude)) return std::nullopt;
+    if (Hex) {  // a 64-bit pattern, as hexadecimal integers are read
+        const quint64 Pattern = Negative ? 0 - Magnitude : Magnitude;
+        return static_cast<qint64>(Pattern);
+    }
+    const quint64 Limit = Negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
+    if (Magnitude > Limit) return std::nullopt;
+    return Negative ? static_cast<qint64>(0 - Magnitude) : static_cast<qint64>(Magnitude);
+}
+
+std::optional<quint64> ReadUnsigned64(const QString& AText) {
+    bool Negative = false, Hex = false;
+    quint64 Magnitude = 0;
+    if (!ReadMagnitude(AText, Negative, Hex, Magnitude) || (Negative && Magnitude != 0)) return std::nullopt;
+    return Magnitude;
+}
+
 QString BooleanText(bool AValue) { return TIniFile::BoolText(AValue); }
 
 std::optional<bool> ReadBoolean(const QString& AText) {
@@ -142,11 +201,89 @@ QString ReadText(const QString& AStored) {
     return Out;
 }
 
+QString StringListText(const QStringList& AValue) {
+    if (AValue.size() == 1 && AValue.front().isEmpty()) return QStringLiteral("\\0");
+    QString Out;
+    for (qsizetype I = 0; I < AValue.size(); ++I) {
+        if (I > 0) Out += u',';
+        for (const QChar C : AValue[I]) {
+            if (C == u'\\' || C == u',')
+                Out += u'\\';
+            else if (C == u'\r' || C == u'\n') {
+                Out += C == u'\r' ? QStringLiteral("\\r") : QStringLiteral("\\n");
+                continue;
+            }
+            Out += C;
+        }
+    }
+    return Out;
+}
+
+QStringList ReadStringList(const QString& AText) {
+    if (AText.isEmpty()) return {};
+    if (AText == u"\\0") return {QString()};
+    QStringList Items(1);
+    for (qsizetype I = 0; I < AText.size(); ++I) {
+        const QChar C = AText[I];
+        if (C == u',') {
+            Items << QString();
+        } else if (C == u'\\' && I + 1 < AText.size()) {
+            const QChar Next = AText[++I];
+            if (Next == u'r') {
+                Items.back() += u'\r';
+            } else if (Next == u'n') {
+                Items.back() += u'\n';
+            } else if (Next == u',' || Next == u'\\') {
+                Items.back() += Next;
+            } else {  // another backslash stays as written, as in text
+                Items.back() += C;
+                Items.back() += Next;
+            }
+        } else {
+            Items.back() += C;
+        }
+    }
+    return Items;
+}
+
+QString ColorText(const QColor& AValue) {
+    return AValue.name(AValue.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
+
+std::optional<QColor> ReadColor(const QString& AText) {
+    const QColor Value = QColor::fromString(AText);
+    if (!Value.isValid()) return std::nullopt;
+    return Value;
+}
+
+QString FontText(const QFont& AValue) { return AValue.toString(); }
+
+std::optional<QFont> ReadFont(const QString& AText) {
+    QFont Value;
+    if (AText.isEmpty() || !Value.fromString(AText)) return std::nullopt;
+    return Value;
+}
+
+QString UrlText(const QUrl& AValue) { return AValue.toString(); }
+
+std::optional<QUrl> ReadUrl(const QString& AText) {
+    const QUrl Value(AText, QUrl::TolerantMode);
+    if (!Value.isValid()) return std::nullopt;
+    return Value;
+}
+
 QString LineText(const QString& AText, int AMaxLength) { return AText.left(AMaxLength); }
 
 std::optional<QString> ReadChoice(const QString& AText, const QStringList& AChoices) {
     if (!AChoices.contains(AText, Qt::CaseSensitive)) return std::nullopt;
     return AText;
+}
+
+std::optional<QString> ReadChoice(const QString& AText, const QStringList& AChoices, const QStringList& AOldForms) {
+    if (AChoices.contains(AText, Qt::CaseSensitive)) return AText;
+    const qsizetype Index = AOldForms.indexOf(AText);
+    if (Index < 0 || Index >= AChoices.size()) return std::nullopt;
+    return AChoices[Index];
 }
 
 }  // namespace velkor::values

@@ -102,9 +102,13 @@ public:
     bool SetStoredValue(const QString& AText) override;
 };
 
-/// Combo boxes, editable or not: stored as the current text, so that items
-/// re-ordered or added later do not change the choice. A text that is not an
-/// item of a non-editable combo box does not convert.
+/// Combo boxes. A non-editable one with the dynamic property `iniValues` (a
+/// string list, or a comma-separated string) stores the value at the current
+/// index; else one whose items carry data stores the current item's data as
+/// text; else, and when editable, the current text. Values and data survive a
+/// translation of the item texts, and a stored item text still selects its
+/// item. A text that selects no item of a non-editable combo box does not
+/// convert.
 class VELKOR_API TComboParam : public TValueParam {
 public:
     /// The current index.
@@ -117,8 +121,9 @@ public:
 };
 
 /// A non-checkable group box whose direct children include radio buttons:
-/// one key for the whole choice, stored as the object name of the radio
-/// button that is checked.
+/// one key for the whole choice, stored as the checked radio button's dynamic
+/// property `iniValue`, or its object name where it has none. A stored object
+/// name still selects its button.
 class VELKOR_API TRadioGroupParam : public TValueParam {
 public:
     QString StoredValue() const override;
@@ -137,6 +142,60 @@ public:
     QString AsString() override;
     /// Shows val as it is.
     void SetString(const QString& val) override;
+    QString StoredValue() const override;
+    std::optional<QString> Converted(const QString& AText) const override;
+    bool SetStoredValue(const QString& AText) override;
+};
+
+/// Any user property of type QStringList: stored on one line, as
+/// velkor::values::StringListText writes it.
+class VELKOR_API TStringListParam : public TPropertyParam {
+public:
+    QString StoredValue() const override;
+    std::optional<QString> Converted(const QString& AText) const override;
+    bool SetStoredValue(const QString& AText) override;
+};
+
+/// A list widget: its items' texts, stored as TStringListParam stores a list.
+class VELKOR_API TListWidgetParam : public TValueParam {
+public:
+    QString StoredValue() const override;
+    std::optional<QString> Converted(const QString& AText) const override;
+    bool SetStoredValue(const QString& AText) override;
+    /// Items added, removed or edited.
+    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) const override;
+};
+
+/// Any user property of type QColor: stored as `#rrggbb`, or `#aarrggbb`
+/// when not opaque; read as QColor::fromString reads names.
+class VELKOR_API TColorParam : public TPropertyParam {
+public:
+    QString StoredValue() const override;
+    std::optional<QString> Converted(const QString& AText) const override;
+    bool SetStoredValue(const QString& AText) override;
+};
+
+/// Any user property of type QFont: stored as QFont::toString gives it.
+class VELKOR_API TFontParam : public TPropertyParam {
+public:
+    QString StoredValue() const override;
+    std::optional<QString> Converted(const QString& AText) const override;
+    bool SetStoredValue(const QString& AText) override;
+};
+
+/// Any user property of type QUrl: stored as QUrl::toString gives it, read
+/// in tolerant mode.
+class VELKOR_API TUrlParam : public TPropertyParam {
+public:
+    QString StoredValue() const override;
+    std::optional<QString> Converted(const QString& AText) const override;
+    bool SetStoredValue(const QString& AText) override;
+};
+
+/// Any user property of type qint64 or quint64: stored as a decimal integer,
+/// read as the other integer kinds read.
+class VELKOR_API TInteger64Param : public TPropertyParam {
+public:
     QString StoredValue() const override;
     std::optional<QString> Converted(const QString& AText) const override;
     bool SetStoredValue(const QString& AText) override;

@@ -244,6 +244,14 @@ public:
     /// Changed() once if anything changed. LoadParams reverts.
     void RestoreDefaults();
 
+    /// Whether a save writes the key of a control that shows its default
+    /// (true, the default), or removes it from the file, so that the file
+    /// holds only what differs from the form's defaults.
+    bool WriteDefaults() const;
+    /// Sets WriteDefaults(). With false, a save removes the key of each
+    /// control showing its default where the file has it, and adds none.
+    void SetWriteDefaults(bool val);
+
     /// Whether a change another program makes to the settings file is picked
     /// up: each control that still shows what this set last loaded or saved
     /// takes its key's new value, and FileChanged() tells which keys changed.

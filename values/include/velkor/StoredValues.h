@@ -5,12 +5,15 @@
 /// The widget binding and the classes that velkor_add_settings generates both
 /// read and write through these, so that they never disagree on a value.
 /// Needs Qt Core and Qt Gui only.
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QFont>
 #include <QKeySequence>
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QUrl>
 #include <climits>
 #include <limits>
 #include <optional>
@@ -50,6 +53,14 @@ VELKOR_API std::optional<double> ReadDouble(const QString& AText, const TDoubleL
 /// The value rounded and brought within the limits.
 VELKOR_API double Bounded(double AValue, const TDoubleLimits& ALimits);
 
+/// A 64-bit integer as decimal text.
+VELKOR_API QString Integer64Text(qint64 AValue);
+VELKOR_API QString Unsigned64Text(quint64 AValue);
+/// Decimal or hexadecimal text, as ReadInteger reads it, as a 64-bit
+/// integer; nothing for text that is no integer or does not fit.
+VELKOR_API std::optional<qint64> ReadInteger64(const QString& AText);
+VELKOR_API std::optional<quint64> ReadUnsigned64(const QString& AText);
+
 /// "1" or "0".
 VELKOR_API QString BooleanText(bool AValue);
 /// Any integer (non-zero is true), or true/yes/on, false/no/off in any
@@ -82,10 +93,38 @@ VELKOR_API QString UnescapeLines(const QString& AText);
 /// space as a space, as Qt's text edits keep them.
 VELKOR_API QString ReadText(const QString& AStored);
 
+/// A list on one line: items separated by ",", a "," or "\" inside an item
+/// written "\," and "\\", CR and LF as "\r" and "\n". The empty list is an
+/// empty value, and a list of one empty item is "\0", so that the two stay
+/// apart.
+VELKOR_API QString StringListText(const QStringList& AValue);
+/// The list StringListText was given; any text reads as a list.
+VELKOR_API QStringList ReadStringList(const QString& AText);
+
+/// "#rrggbb" in lower case, or "#aarrggbb" when the colour is not opaque.
+VELKOR_API QString ColorText(const QColor& AValue);
+/// Any name QColor::fromString reads; nothing for anything else.
+VELKOR_API std::optional<QColor> ReadColor(const QString& AText);
+
+/// What QFont::toString gives.
+VELKOR_API QString FontText(const QFont& AValue);
+/// What QFont::fromString reads; nothing for anything else.
+VELKOR_API std::optional<QFont> ReadFont(const QString& AText);
+
+/// What QUrl::toString gives.
+VELKOR_API QString UrlText(const QUrl& AValue);
+/// The text read in QUrl's tolerant mode; nothing for an invalid URL.
+VELKOR_API std::optional<QUrl> ReadUrl(const QString& AText);
+
 /// The text as a line edit with that maximum length holds it.
 VELKOR_API QString LineText(const QString& AText, int AMaxLength);
 
 /// The text if it is one of the choices, exactly; else nothing.
 VELKOR_API std::optional<QString> ReadChoice(const QString& AText, const QStringList& AChoices);
+/// The same, where a choice may also be stored in an older form: the text
+/// matching AOldForms[i] (an item's text, a button's name) reads as
+/// AChoices[i]. The choices are matched first.
+VELKOR_API std::optional<QString> ReadChoice(const QString& AText, const QStringList& AChoices,
+                                             const QStringList& AOldForms);
 
 }  // namespace velkor::values
