@@ -93,9 +93,9 @@ VELKOR_API QString UnescapeLines(const QString& AText);
 /// space as a space, as Qt's text edits keep them.
 VELKOR_API QString ReadText(const QString& AStored);
 
-/// A list on one line: items separated by ",", a "," or "\" inside an item
-/// written "\," and "\\", CR and LF as "\r" and "\n". The empty list is an
-/// empty value, and a list of one empty item is "\0", so that the two stay
+/// A list on one line: items separated by `,`, a `,` or `\` inside an item
+/// written `\,` and `\\`, CR and LF as `\r` and `\n`. The empty list is an
+/// empty value, and a list of one empty item is `\0`, so that the two stay
 /// apart.
 VELKOR_API QString StringListText(const QStringList& AValue);
 /// The list StringListText was given; any text reads as a list.
