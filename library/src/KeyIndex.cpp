@@ -76,8 +76,10 @@ std::size_t TKeyIndex::Probe(int ASection, QStringView AKey) const {
     // an empty slot ends every probe.
     const std::uint32_t Hash = PairHash(ASection, AKey);
     const std::size_t Mask = FSlots.size() - 1;
+    const bool OneSection = FSections.size() == 1;  // then every slot is in it: no need to look
     std::size_t I = Hash & Mask;
-    while (FHashes[I] && !(FHashes[I] == Hash && FSlots[I].Section == ASection && SameKey(FSlots[I].Key, AKey)))
+    while (FHashes[I] && !(FHashes[I] == Hash && (OneSection || FSlots[I].Section == ASection) &&
+                           SameKey(FSlots[I].Key, AKey)))
         I = (I + 1) & Mask;
     return I;
 }
