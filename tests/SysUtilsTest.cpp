@@ -36,6 +36,39 @@ TEST(StrToIntDef, FollowsTheConversionGrammar) {
     }
 }
 
+TEST(TryStrToInt64, FollowsTheSameGrammarOverSixtyFourBits) {
+    struct Case {
+        const char* Text;
+        bool Signed;  // converts as qint64
+        qint64 Value;
+        bool Unsigned;  // converts as quint64
+        quint64 UValue;
+    };
+    const Case Cases[] = {
+        {"5000000000", true, 5000000000, true, 5000000000ull},
+        {"-9223372036854775808", true, INT64_MIN, false, 0},
+        {"9223372036854775807", true, INT64_MAX, true, 9223372036854775807ull},
+        {"9223372036854775808", false, 0, true, 9223372036854775808ull},
+        {"18446744073709551615", false, 0, true, UINT64_MAX},
+        {"18446744073709551616", false, 0, false, 0},
+        {"0xFFFFFFFFFFFFFFFF", true, -1, true, UINT64_MAX},  // hexadecimal is a bit pattern
+        {"$10000000000000000", false, 0, false, 0},
+        {"  -$10", true, -16, false, 0},
+        {"-0", true, 0, true, 0},
+        {"", false, 0, false, 0},
+        {"12abc", false, 0, false, 0},
+        {"1 ", false, 0, false, 0},
+    };
+    for (const Case& C : Cases) {
+        qint64 Value = 7;
+        quint64 UValue = 7;
+        EXPECT_EQ(TryStrToInt64(C.Text, Value), C.Signed) << C.Text;
+        if (C.Signed) { EXPECT_EQ(Value, C.Value) << C.Text; }
+        EXPECT_EQ(TryStrToUInt64(C.Text, UValue), C.Unsigned) << C.Text;
+        if (C.Unsigned) { EXPECT_EQ(UValue, C.UValue) << C.Text; }
+    }
+}
+
 TEST(IntToStr, IsPlainDecimal) {
     EXPECT_EQ(IntToStr(0), "0");
     EXPECT_EQ(IntToStr(-15), "-15");

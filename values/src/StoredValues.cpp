@@ -50,63 +50,20 @@ std::optional<double> ReadDouble(const QString& AText, const TDoubleLimits& ALim
     return Bounded(Value, ALimits);
 }
 
-namespace {
-
-// Reads a sign, a hexadecimal prefix ($, x or 0x) and digits after blanks,
-// as ReadInteger does, into a magnitude of at most 64 bits.
-bool ReadMagnitude(const QString& AText, bool& ANegative, bool& AHex, quint64& AMagnitude) {
-    const qsizetype Len = AText.size();
-    qsizetype I = 0;
-    while (I < Len && AText[I] == u' ') ++I;
-    ANegative = false;
-    if (I < Len && (AText[I] == u'+' || AText[I] == u'-')) ANegative = AText[I++] == u'-';
-    AHex = false;
-    if (I < Len && (AText[I] == u'$' || AText[I] == u'x' || AText[I] == u'X')) {
-        AHex = true;
-        ++I;
-    } else if (I + 1 < Len && AText[I] == u'0' && (AText[I + 1] == u'x' || AText[I + 1] == u'X')) {
-        AHex = true;
-        I += 2;
-    }
-    if (I >= Len) return false;
-    AMagnitude = 0;
-    const quint64 Base = AHex ? 16 : 10;
-    for (; I < Len; ++I) {
-        const char16_t C = AText[I].unicode();
-        const int D = C >= u'0' && C <= u'9'                ? C - u'0'
-                      : AHex && C >= u'a' && C <= u'f' ? C - u'a' + 10
-                      : AHex && C >= u'A' && C <= u'F' ? C - u'A' + 10
-                                                            : -1;
-        if (D < 0 || AMagnitude > (std::numeric_limits<quint64>::max() - static_cast<quint64>(D)) / Base) return false;
-        AMagnitude = AMagnitude * Base + static_cast<quint64>(D);
-    }
-    return true;
-}
-
-}  // namespace
-
 QString Integer64Text(qint64 AValue) { return QString::number(AValue); }
 
 QString Unsigned64Text(quint64 AValue) { return QString::number(AValue); }
 
 std::optional<qint64> ReadInteger64(const QString& AText) {
-    bool Negative = false, Hex = false;
-    quint64 Magnitude = 0;
-    if (!ReadMagnitude(AText, Negative, Hex, Magnitude)) return std::nullopt;
-    if (Hex) {  // a 64-bit pattern, as hexadecimal integers are read
-        const quint64 Pattern = Negative ? 0 - Magnitude : Magnitude;
-        return static_cast<qint64>(Pattern);
-    }
-    const quint64 Limit = Negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
-    if (Magnitude > Limit) return std::nullopt;
-    return Negative ? static_cast<qint64>(0 - Magnitude) : static_cast<qint64>(Magnitude);
+    qint64 Value = 0;
+    if (!TryStrToInt64(AText, Value)) return std::nullopt;
+    return Value;
 }
 
 std::optional<quint64> ReadUnsigned64(const QString& AText) {
-    bool Negative = false, Hex = false;
-    quint64 Magnitude = 0;
-    if (!ReadMagnitude(AText, Negative, Hex, Magnitude) || (Negative && Magnitude != 0)) return std::nullopt;
-    return Magnitude;
+    quint64 Value = 0;
+    if (!TryStrToUInt64(AText, Value)) return std::nullopt;
+    return Value;
 }
 
 QString BooleanText(bool AValue) { return TIniFile::BoolText(AValue); }

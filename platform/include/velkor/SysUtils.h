@@ -35,6 +35,11 @@ VELKOR_API int StrToIntDef(const QString& AText, int ADefault);
 /// The same conversion, reporting success instead of taking a default.
 VELKOR_API bool TryStrToInt(const QString& AText, int& AValue);
 
+/// The same conversion to a 64-bit integer; hexadecimal digits give a 64-bit pattern.
+VELKOR_API bool TryStrToInt64(const QString& AText, qint64& AValue);
+/// The same conversion to an unsigned 64-bit integer; nothing negative converts but 0.
+VELKOR_API bool TryStrToUInt64(const QString& AText, quint64& AValue);
+
 /// Plain decimal, "-" for negatives, no grouping.
 VELKOR_API QString IntToStr(int AValue);
 
