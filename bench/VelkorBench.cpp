@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "BenchReport.h"
+#include "DialogBench.h"
 #include <velkor/uVelkor.h>
 
 using namespace velkor;
@@ -318,6 +319,7 @@ int main(int argc, char** argv) {
     Register("save_unchanged/qsettings", SaveUnchangedQSettings);
     Register("lookup/velkor", LookupVelkor);
     Register("lookup/floor", LookupFloor);
+    RegisterDialogBenchmarks();
 
     benchmark::Initialize(&argc, argv);
     TBenchTable Table;
