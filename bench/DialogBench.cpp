@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +17,8 @@
 #include <vector>
 
 #include <velkor/uVelkor.h>
+
+#include "BenchUntimed.h"
 
 namespace {
 
@@ -121,14 +122,6 @@ void SaveByHand(TDialog& D, QSettings& AIni) {
 
 int Controls(const benchmark::State& S) { return static_cast<int>(S.range(0)); }
 int Sections(const benchmark::State& S) { return static_cast<int>(S.range(1)); }
-
-template <class TPrepare>
-void Untimed(benchmark::State& S, TPrepare&& APrepare) {
-    S.PauseTiming();
-    QCoreApplication::sendPostedEvents();
-    APrepare();
-    S.ResumeTiming();
-}
 
 // Opening: a new settings-file object and a load. AChanged: the file was
 // saved by someone else since the last open, so nothing of it is cached.

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "BenchReport.h"
+#include "BenchUntimed.h"
 #include "DialogBench.h"
 #include <velkor/uVelkor.h>
 
@@ -41,19 +42,6 @@ long long BytesWrittenSoFar() {
         if (std::sscanf(Line, "wchar: %lld", &Bytes) == 1) break;
     std::fclose(F);
     return Bytes;
-}
-
-// Untimed work before each measured operation: the events the previous one
-// posted are delivered, as a program's event loop would, so they do not pile up.
-template <class TPrepare>
-void Untimed(benchmark::State& S, TPrepare&& APrepare) {
-    S.PauseTiming();
-    QCoreApplication::sendPostedEvents();
-    APrepare();
-    S.ResumeTiming();
-}
-void Untimed(benchmark::State& S) {
-    Untimed(S, [] {});
 }
 
 // N edit boxes and one check box, a settings file holding every key, and the

@@ -203,16 +203,11 @@ TEST_F(IniFormatTest, DeletionsRemoveEveryLineOfTheKeyAndKeepTheRest) {
         const QString Section = QString::fromUtf8(C.Section), Key = QString::fromUtf8(C.Key);
         TIniFile Ini(File());
         Ini.ReadValue(Section, Key);  // the parsed copy in use, as in a program
-        const auto Inode = [this] {
-            struct stat St {};
-            stat(QFile::encodeName(File()).constData(), &St);
-            return St.st_ino;
-        };
-        const ino_t Before = Inode();
+        const ino_t Before = InodeOf(File());
         Ini.DeleteKey(Section, Key);
         EXPECT_EQ(ReadBytes(File()), C.After) << C.Name;
         if (C.After == C.Before) {
-            EXPECT_EQ(Inode(), Before) << C.Name << ": rewritten";
+            EXPECT_EQ(InodeOf(File()), Before) << C.Name << ": rewritten";
         }
         EXPECT_EQ(Ini.ReadValue(Section, Key), std::nullopt) << C.Name;
         EXPECT_EQ(TIniFile(File()).ReadValue(Section, Key), std::nullopt) << C.Name;
@@ -246,16 +241,11 @@ TEST_F(IniFormatTest, ErasingASectionRemovesAllOfItAndKeepsEverythingElse) {
         const QString Section = QString::fromUtf8(C.Section);
         TIniFile Ini(File());
         Ini.ReadValue("B", "Y");  // the parsed copy in use, as in a program
-        const auto Inode = [this] {
-            struct stat St {};
-            stat(QFile::encodeName(File()).constData(), &St);
-            return St.st_ino;
-        };
-        const ino_t Before = Inode();
+        const ino_t Before = InodeOf(File());
         Ini.EraseSection(Section);
         EXPECT_EQ(ReadBytes(File()), C.After) << C.Name;
         if (C.After == C.Before) {
-            EXPECT_EQ(Inode(), Before) << C.Name << ": rewritten";
+            EXPECT_EQ(InodeOf(File()), Before) << C.Name << ": rewritten";
         }
         EXPECT_FALSE(Ini.SectionExists(Section)) << C.Name;
         // The sections that stay are found, and a write after it lands in place.
