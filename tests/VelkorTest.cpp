@@ -1,4 +1,5 @@
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <functional>
 #include <sys/stat.h>
@@ -375,4 +376,31 @@ TEST_F(VelkorTest, ASaveKeepsAnotherProgramsChangeToAKeyItsControlDidNotChange) 
     Velkor.SetIniFile(&Copy);
     Velkor.SaveParams();
     EXPECT_EQ(ReadBytes(Path("copy.ini")), "[Main]\nPort=99\nHost=b\nTls=1\nNew=theirs\n");
+}
+
+// Loading into a control that shows the stored value already, as a dialog
+// opened again does, leaves it alone: no change signal, and the user's cursor
+// and undo history stay. A control showing something else still takes the value.
+TEST_F(VelkorTest, ALoadLeavesAControlThatShowsTheValueAlone) {
+    WriteBytes(IniPath(), "[Main]\nName=abcdef\nNotes=one\\ntwo\nOther=new\n");
+    QPlainTextEdit Notes;
+    Velkor.Binding(&Edit, "Name")->SetDefaultString("");
+    Velkor.Binding(&Notes, "Notes");
+    Velkor.Binding(&Edit2, "Other")->SetDefaultString("");
+    Velkor.LoadParams();
+    Notes.moveCursor(QTextCursor::End);
+    Notes.insertPlainText("!");
+    Notes.undo();  // shows the stored text again, with an undo step to redo
+    ASSERT_EQ(Notes.toPlainText(), "one\ntwo");
+    Edit.setCursorPosition(2);
+    Edit2.setText("typed");
+    QSignalSpy EditChanged(&Edit, &QLineEdit::textChanged), NotesChanged(&Notes, &QPlainTextEdit::textChanged);
+
+    Velkor.LoadParams();
+    EXPECT_EQ(EditChanged.count(), 0);
+    EXPECT_EQ(NotesChanged.count(), 0);
+    EXPECT_EQ(Edit.cursorPosition(), 2);
+    EXPECT_TRUE(Notes.document()->isRedoAvailable());
+    EXPECT_EQ(Edit2.text(), "new");
+    EXPECT_FALSE(Velkor.HasChanged());
 }

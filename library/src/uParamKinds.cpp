@@ -194,9 +194,9 @@ namespace {
 
 // What a non-editable combo box stores for each item: its value from
 // iniValues, else its data where items carry data, else its text.
-QStringList ComboChoices(const QComboBox* ACombo) {
-    const QStringList Texts = velkor::ComboItems(ACombo);
-    if (ACombo->isEditable()) return Texts;
+// ATexts: the items' texts, which the caller mostly needs as well.
+QStringList ComboChoices(const QComboBox* ACombo, const QStringList& ATexts) {
+    if (ACombo->isEditable()) return ATexts;
     const QVariant Given = ACombo->property("iniValues");
     if (Given.isValid()) {
         QStringList Values = Given.metaType().id() == QMetaType::QStringList
@@ -205,14 +205,13 @@ QStringList ComboChoices(const QComboBox* ACombo) {
         for (QString& Value : Values) Value = Value.trimmed();
         return Values;
     }
-    QStringList Data;
     bool Any = false;
-    for (int I = 0; I < ACombo->count(); ++I) {
-        const QVariant Item = ACombo->itemData(I);
-        Any = Any || Item.isValid();
-        Data << Item.toString();
-    }
-    return Any ? Data : Texts;
+    for (int I = 0; I < ACombo->count() && !Any; ++I) Any = ACombo->itemData(I).isValid();
+    if (!Any) return ATexts;
+    QStringList Data;
+    Data.reserve(ACombo->count());
+    for (int I = 0; I < ACombo->count(); ++I) Data << ACombo->itemData(I).toString();
+    return Data;
 }
 
 }  // namespace
@@ -220,17 +219,19 @@ QStringList ComboChoices(const QComboBox* ACombo) {
 QString TComboParam::StoredValue() const {
     const auto* Combo = qobject_cast<const QComboBox*>(Ctrl());
     if (!Combo) return QString();
-    const QStringList Choices = ComboChoices(Combo);
     const int Index = Combo->currentIndex();
-    return Combo->isEditable() || Index < 0 || Index >= Choices.size() ? Combo->currentText() : Choices[Index];
+    if (Combo->isEditable() || Index < 0) return Combo->currentText();
+    const QStringList Choices = ComboChoices(Combo, velkor::ComboItems(Combo));
+    return Index >= Choices.size() ? Combo->currentText() : Choices[Index];
 }
 
 std::optional<QString> TComboParam::Converted(const QString& AText) const {
     const auto* Combo = qobject_cast<const QComboBox*>(Ctrl());
     if (!Combo) return std::nullopt;
     if (Combo->isEditable()) return Combo->lineEdit() ? velkor::LineEditWouldHold(Combo->lineEdit(), AText) : AText;
+    const QStringList Texts = velkor::ComboItems(Combo);
     // A file written before the items had values names the item's text.
-    return values::ReadChoice(AText, ComboChoices(Combo), velkor::ComboItems(Combo));
+    return values::ReadChoice(AText, ComboChoices(Combo, Texts), Texts);
 }
 
 bool TComboParam::SetStoredValue(const QString& AText) {
@@ -240,9 +241,11 @@ bool TComboParam::SetStoredValue(const QString& AText) {
         Combo->setCurrentText(AText);
         return true;
     }
-    const std::optional<QString> Choice = Converted(AText);
+    const QStringList Texts = velkor::ComboItems(Combo);
+    const QStringList Choices = ComboChoices(Combo, Texts);
+    const std::optional<QString> Choice = values::ReadChoice(AText, Choices, Texts);
     if (!Choice) return false;
-    Combo->setCurrentIndex(static_cast<int>(ComboChoices(Combo).indexOf(*Choice)));
+    Combo->setCurrentIndex(static_cast<int>(Choices.indexOf(*Choice)));
     return true;
 }
 

@@ -254,10 +254,18 @@ void TVelkorPrivate::ForgetSynced() {
 
 void TVelkorPrivate::Show(int AIndex, const std::optional<QString>& AStored) {
     TParam* Param = Q.FParamList[AIndex];
-    if (!Param->ShowStored(AStored)) return;
-    // What the control holds now, which its limits (a maximum length, a
-    // range) may have made less than the file holds.
-    if (const std::optional<QString> Shows = Param->Stored()) ini::SetMerge(Bound(AIndex).Merge, *Shows, AStored);
+    // What the control will hold, which its limits (a maximum length, a
+    // range) may make less than the file holds.
+    const std::optional<QString> Shows = Param->WouldShow(AStored);
+    if (!Shows) {  // a kind that cannot tell beforehand: ask it afterwards
+        if (!Param->ShowStored(AStored)) return;
+        if (const std::optional<QString> Now = Param->Stored()) ini::SetMerge(Bound(AIndex).Merge, *Now, AStored);
+        return;
+    }
+    // A control that shows the value already is left alone: no signals, and
+    // its cursor, scrolling and undo history stay.
+    if (Param->Stored() != Shows && !Param->ShowStored(AStored)) return;
+    ini::SetMerge(Bound(AIndex).Merge, *Shows, AStored);
 }
 
 bool TVelkorPrivate::Untouched(int AIndex) {
