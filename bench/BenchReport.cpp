@@ -8,15 +8,15 @@ void TBenchTable::ReportRuns(const std::vector<Run>& ARuns) {
         // With repetitions, the median stands for the benchmark.
         const bool Median = R.run_type == Run::RT_Aggregate && R.aggregate_name == "median";
         if (R.error_occurred || (R.run_type != Run::RT_Iteration && !Median)) continue;
-        // "<workload>/<implementation>/<N>", perhaps followed by "/real_time".
-        std::string Name = R.benchmark_name();
-        const std::size_t First = Name.find('/'), Second = Name.find('/', First + 1);
-        const std::size_t Third = Name.find('/', Second + 1);
-        if (Third != std::string::npos) Name.resize(Third);
-        const int N = std::stoi(Name.substr(Second + 1));
+        // "<workload>/<implementation>/<N>[/<sections>]"; the name without
+        // "/real_time" and the aggregate's suffix.
+        std::string Name = R.run_name.function_name;
+        Name.append(1, '/').append(R.run_name.args);
+        const int N = std::stoi(R.run_name.args);
         TResult Result;
         // Real time, in ns per iteration, spread over the N parameters.
-        Result.NsPerParam = R.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(R.time_unit) / N;
+        Result.Ns = R.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(R.time_unit);
+        Result.NsPerParam = Result.Ns / N;
         const auto Bytes = R.counters.find("bytes_written");
         if (Bytes != R.counters.end()) Result.BytesWritten = Bytes->second.value;
         if (Median || !FMedians.count(Name)) FResults[Name] = Result;
@@ -24,8 +24,11 @@ void TBenchTable::ReportRuns(const std::vector<Run>& ARuns) {
     }
 }
 
-const TBenchTable::TResult* TBenchTable::Find(const std::string& AWorkload, const std::string& AImpl, int AN) const {
-    const auto It = FResults.find(AWorkload + "/" + AImpl + "/" + std::to_string(AN));
+const TBenchTable::TResult* TBenchTable::Find(const std::string& AWorkload, const std::string& AImpl, int AN,
+                                               int ASections) const {
+    std::string Name = AWorkload + "/" + AImpl + "/" + std::to_string(AN);
+    if (ASections) Name.append(1, '/').append(std::to_string(ASections));
+    const auto It = FResults.find(Name);
     return It == FResults.end() ? nullptr : &It->second;
 }
 
@@ -80,6 +83,21 @@ int TBenchTable::PrintSummary() const {
         Target(std::string(W) + ": velkor/qsettings <= 1", Us && Qs, VsQs <= 1.0, VsQs);
         Target(std::string(W) + ": velkor/floor <= 2", Us && Fl, VsFl <= 2.0, VsFl);
     }
+    {
+        const TResult* Us = Find("load", "velkor", 10000);
+        const TResult* Fl = Find("load", "floor_new_strings", 10000);
+        const double Ratio = Us && Fl ? Us->NsPerParam / Fl->NsPerParam : 0;
+        Target("load: velkor/floor_new_strings <= 1.5", Us && Fl, Ratio <= 1.5, Ratio);
+    }
+    {
+        // The floor leaves out the folder flush a durable rename needs; it is
+        // measured on its own and allowed once.
+        const TResult* Us = Find("save_changed", "velkor", 10000);
+        const TResult* Fl = Find("save_changed", "floor", 10000);
+        const TResult* Flush = Find("save_changed", "folder_flush", 10000);
+        const double Ratio = Us && Fl && Flush ? Us->Ns / (1.5 * Fl->Ns + Flush->Ns) : 0;
+        Target("save_changed: velkor/(1.5 floor + folder flush) <= 1", Us && Fl && Flush, Ratio <= 1.0, Ratio);
+    }
     const TResult* Unchanged = Find("save_unchanged", "velkor", 10000);
     Target("save_unchanged: bytes written per save == 0", Unchanged && Unchanged->BytesWritten >= 0,
            Unchanged && Unchanged->BytesWritten == 0, Unchanged ? Unchanged->BytesWritten : 0);
@@ -90,12 +108,39 @@ int TBenchTable::PrintSummary() const {
         Target(std::string(W) + ": per-parameter cost N=10000 / N=100 <= 1.5", Small && Large, Growth <= 1.5, Growth);
     }
 
+    // A settings dialog: time per open or OK, in one run, against QSettings.
+    std::printf("\nDialog, us per operation\n");
+    std::printf("%-15s %8s %8s %10s %10s %10s\n", "workload", "controls", "sections", "velkor", "qsettings",
+                "/qsettings");
+    for (const char* W : {"dialog_open", "dialog_reopen", "dialog_ok"})
+        for (int Controls : {20, 100, 200})
+            for (int Sections : {1, 3}) {
+                const TResult* Us = Find(W, "velkor", Controls, Sections);
+                const TResult* Qs = Find(W, "qsettings", Controls, Sections);
+                if (!Us || !Qs) continue;
+                std::printf("%-15s %8d %8d %10.1f %10.1f %9.2fx\n", W, Controls, Sections, Us->Ns / 1000,
+                            Qs->Ns / 1000, Us->Ns / Qs->Ns);
+            }
+    std::printf("\nDialog targets\n");
+    for (const char* W : {"dialog_open", "dialog_reopen", "dialog_ok"})
+        for (int Controls : {20, 100, 200})
+            for (int Sections : {1, 3}) {
+                const TResult* Us = Find(W, "velkor", Controls, Sections);
+                const TResult* Qs = Find(W, "qsettings", Controls, Sections);
+                const double Ratio = Us && Qs ? Us->Ns / Qs->Ns : 0;
+                char What[96];
+                std::snprintf(What, sizeof What, "%s %d controls, %d section(s): velkor/qsettings <= 1", W, Controls,
+                              Sections);
+                Target(What, Us && Qs, Ratio <= 1.0, Ratio);
+            }
+
     // Not targets: figures that tell a miss caused here from one the machine causes.
     std::printf("\nContext at N = 10000 (not targets)\n");
     auto Context = [](const std::string& AWhat, const TResult* A, const TResult* B) {
         if (A && B && B->NsPerParam > 0) std::printf("      %-58s %.2f\n", AWhat.c_str(), A->NsPerParam / B->NsPerParam);
     };
-    Context("load: velkor/floor_new_strings", Find("load", "velkor", 10000), Find("load", "floor_new_strings", 10000));
+    Context("save_changed: folder_flush/floor", Find("save_changed", "folder_flush", 10000),
+            Find("save_changed", "floor", 10000));
     for (const char* W : {"lookup", "load", "save_changed"})
         Context(std::string(W) + ": floor per-parameter cost N=10000 / N=100", Find(W, "floor", 10000),
                 Find(W, "floor", 100));

@@ -5,7 +5,8 @@
 #include <set>
 #include <string>
 
-// Runs are named "<workload>/<implementation>/<N>".
+// Runs are named "<workload>/<implementation>/<N>", and a dialog's
+// "<workload>/<implementation>/<controls>/<sections>".
 class TBenchTable : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& ARuns) override;
@@ -14,10 +15,11 @@ public:
 
 private:
     struct TResult {
+        double Ns = 0;  // per operation
         double NsPerParam = 0;
         double BytesWritten = -1;
     };
-    const TResult* Find(const std::string& AWorkload, const std::string& AImpl, int AN) const;
+    const TResult* Find(const std::string& AWorkload, const std::string& AImpl, int AN, int ASections = 0) const;
     std::map<std::string, TResult> FResults;
     std::set<std::string> FMedians;
 };

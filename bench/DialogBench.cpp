@@ -73,6 +73,18 @@ struct TDialog {
         QFile::remove(File);
         QFile::rename(File + ".new", File);
     }
+    // The controls as a dialog just made shows them, before its first load.
+    void ShowFresh() {
+        for (const TControl& C : Controls) {
+            switch (C.Kind) {
+                case 0: static_cast<QLineEdit*>(C.Ctrl)->clear(); break;
+                case 1: static_cast<QCheckBox*>(C.Ctrl)->setChecked(false); break;
+                case 2: static_cast<QSpinBox*>(C.Ctrl)->setValue(0); break;
+                case 3: static_cast<QComboBox*>(C.Ctrl)->setCurrentIndex(0); break;
+                default: static_cast<QPlainTextEdit*>(C.Ctrl)->clear(); break;
+            }
+        }
+    }
     // What a user does before OK: one control changed.
     void ChangeOne() {
         auto* Edit = qobject_cast<QLineEdit*>(Controls[0].Ctrl);
@@ -123,15 +135,19 @@ void SaveByHand(TDialog& D, QSettings& AIni) {
 int Controls(const benchmark::State& S) { return static_cast<int>(S.range(0)); }
 int Sections(const benchmark::State& S) { return static_cast<int>(S.range(1)); }
 
-// Opening: a new settings-file object and a load. AChanged: the file was
-// saved by someone else since the last open, so nothing of it is cached.
-void OpenVelkor(benchmark::State& S, bool AChanged) {
+// Opening: a new settings-file object and a load. AFresh: a dialog made anew,
+// on a file that someone else saved since the last open, so that neither the
+// controls nor anything cached of the file hold its values. Else the same
+// dialog opened again, on the same file.
+void OpenVelkor(benchmark::State& S, bool AFresh) {
     TDialog D(Controls(S), Sections(S));
     TVelkor Set;
     Set.BindForm(&D.Form);
     for (auto _ : S) {
         Untimed(S, [&] {
-            if (AChanged) D.Rewrite();
+            if (!AFresh) return;
+            D.Rewrite();
+            D.ShowFresh();
         });
         TIniFile Ini(D.File);
         Set.SetIniFile(&Ini);
@@ -140,11 +156,13 @@ void OpenVelkor(benchmark::State& S, bool AChanged) {
     }
 }
 
-void OpenQSettings(benchmark::State& S, bool AChanged) {
+void OpenQSettings(benchmark::State& S, bool AFresh) {
     TDialog D(Controls(S), Sections(S));
     for (auto _ : S) {
         Untimed(S, [&] {
-            if (AChanged) D.Rewrite();
+            if (!AFresh) return;
+            D.Rewrite();
+            D.ShowFresh();
         });
         QSettings Ini(D.File, QSettings::IniFormat);
         LoadByHand(D, Ini);

@@ -229,6 +229,19 @@ void SaveFloor(benchmark::State& S) {
     }
 }
 
+// Context for the save target: the folder flush that makes a rename durable,
+// which the floor leaves out and a safe save cannot.
+void SaveFolderFlush(benchmark::State& S) {
+    TFixture F(static_cast<int>(S.range(0)));
+    const QByteArray Folder = QFile::encodeName(F.Dir.path());
+    for (auto _ : S) {
+        Untimed(S, [&] { F.SetNewTexts(); });
+        const int Fd = ::open(Folder.constData(), O_RDONLY | O_DIRECTORY);
+        ::fsync(Fd);
+        ::close(Fd);
+    }
+}
+
 // ---- save right after load: nothing changed ----
 
 template <class TSave>
@@ -303,6 +316,7 @@ int main(int argc, char** argv) {
     Register("save_changed/qsettings", SaveChangedQSettings);
     Register("save_changed/simpleini", SaveChangedSimpleIni);
     Register("save_changed/floor", SaveFloor);
+    Register("save_changed/folder_flush", SaveFolderFlush);
     Register("save_unchanged/velkor", SaveUnchangedVelkor);
     Register("save_unchanged/qsettings", SaveUnchangedQSettings);
     Register("lookup/velkor", LookupVelkor);

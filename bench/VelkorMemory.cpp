@@ -2,19 +2,24 @@
 // shapes that cost the most: many small sections, many short lines, long
 // lines. Each shape runs in a process of its own (this program started again
 // with the shape's name), so that one shape's peak is not another's.
-// Usage: velkor_memory            all shapes, one table
-//        velkor_memory SHAPE      one shape, one line
+// The target: this library's peak at most 8 times the file plus a constant
+// (csAllowance), for every shape; one PASS/MISS line each.
+// Usage: velkor_memory            all shapes, one table, the target lines
+//        velkor_memory SHAPE READER   one shape, one line
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
 #include <velkor/IniFiles.h>
 
 namespace {
+
+constexpr double csAllowance = 1 << 20;  // bytes: what a read may need whatever the file
 
 long PeakKiB() {
     rusage Usage{};
@@ -52,9 +57,11 @@ int RunShape(const QString& AShape, const QString& AReader) {
         QSettings Ini(Path, QSettings::IniFormat);
         Ini.value("s1/k");
     }
-    const long After = PeakKiB();
+    const double Peak = static_cast<double>(PeakKiB() - Before) * 1024;
     std::printf("%-12s %-9s %10lld %10.1f\n", qPrintable(AShape), qPrintable(AReader), Size,
-                static_cast<double>(After - Before) * 1024 / static_cast<double>(Size));
+                Peak / static_cast<double>(Size));
+    // For the parent's target lines: the peak and the file's size, in bytes.
+    if (AReader == "velkor") std::fprintf(stderr, "%.0f %lld\n", Peak, Size);
     return 0;
 }
 
@@ -66,12 +73,22 @@ int main(int argc, char** argv) {
     if (Args.size() == 3) return RunShape(Args[1], Args[2]);
     std::printf("%-12s %-9s %10s %10s\n", "shape", "reader", "bytes", "peak/byte");
     std::fflush(stdout);
+    QStringList Targets;
     for (const char* Shape : {"sections", "short-lines", "long-lines"})
         for (const char* Reader : {"velkor", "qsettings"}) {
             QProcess Child;
-            Child.setProcessChannelMode(QProcess::ForwardedChannels);
+            Child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
             Child.start(App.applicationFilePath(), {Shape, Reader});
             if (!Child.waitForFinished(600000) || Child.exitCode() != 0) return 1;
+            if (QLatin1String(Reader) != QLatin1String("velkor")) continue;
+            const QList<QByteArray> Figures = Child.readAllStandardError().trimmed().split(' ');
+            if (Figures.size() != 2) return 1;
+            const double Peak = Figures[0].toDouble(), Size = Figures[1].toDouble();
+            const double Ratio = std::max(0.0, Peak - csAllowance) / Size;
+            Targets << QStringLiteral("%1  %2 %3").arg(Ratio <= 8 ? "PASS" : "MISS")
+                           .arg(QStringLiteral("%1: (peak - 1 MiB)/file size <= 8").arg(Shape), -58)
+                           .arg(Ratio, 0, 'f', 1);
         }
+    std::printf("\nMemory targets\n%s\n", qPrintable(Targets.join(u'\n')));
     return 0;
 }
