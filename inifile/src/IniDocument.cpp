@@ -72,7 +72,15 @@ TIniName::TIniName(QString AText) : Text(std::move(AText)), Hash(NameHash(Text))
 
 size_t qHash(const TIniName& AName, size_t ASeed) { return AName.Hash ^ ASeed; }
 
-TIniDocument::TIniDocument() : FCodec(TIniEncoding::Utf8), FEol("\n"), FSections(1) {}
+TIniDocument::TIniDocument() : FCodec(TIniEncoding::Utf8), FSections(1) { SetCodec(FCodec); }
+
+void TIniDocument::SetCodec(const TIniCodec& ACodec) {
+    FCodec = ACodec;
+    FEolBytes[eolNone] = QByteArray();
+    FEolBytes[eolLf] = FCodec.Encode(QStringLiteral("\n"));
+    FEolBytes[eolCr] = FCodec.Encode(QStringLiteral("\r"));
+    FEolBytes[eolCrLf] = FCodec.Encode(QStringLiteral("\r\n"));
+}
 
 QString TIniDocument::DecodeUnits(const QByteArray& AText, qsizetype AFrom, qsizetype ATo) const {
     const int Size = FCodec.UnitSize();
@@ -82,8 +90,8 @@ QString TIniDocument::DecodeUnits(const QByteArray& AText, qsizetype AFrom, qsiz
 TIniDocument TIniDocument::Parse(const QByteArray& ABytes) {
     TIniDocument Doc;
     Doc.FRaw = ABytes;
-    Doc.FCodec = TIniCodec::Detect(ABytes);
-    Doc.FEol.clear();
+    Doc.SetCodec(TIniCodec::Detect(ABytes));
+    bool EolFound = false;
     const int Unit = Doc.FCodec.UnitSize();
     const qsizetype BomSize = Doc.FCodec.Bom().size();
     const char* Data = Doc.FRaw.constData() + BomSize;
@@ -93,10 +101,12 @@ TIniDocument TIniDocument::Parse(const QByteArray& ABytes) {
     // Structure is found on code units, and every structural character is
     // ASCII: in UTF-8 and Windows-1252 a byte below 0x80 is always that
     // character, so only names and values are ever decoded.
-    auto AddLine = [&](qsizetype AStart, qsizetype AEnd, qsizetype AEolUnits, qsizetype AExtraBytes) {
-        TLine Line{QByteArray::fromRawData(Data + AStart * Unit, (AEnd - AStart) * Unit + AExtraBytes),
-                   QByteArray::fromRawData(Data + AEnd * Unit + AExtraBytes, AEolUnits * Unit), {}};
-        if (Doc.FEol.isEmpty() && AEolUnits) Doc.FEol = QByteArray(Line.Eol.constData(), Line.Eol.size());
+    auto AddLine = [&](qsizetype AStart, qsizetype AEnd, TEol AEol, qsizetype AExtraBytes) {
+        TLine Line{QByteArray::fromRawData(Data + AStart * Unit, (AEnd - AStart) * Unit + AExtraBytes), AEol, {}};
+        if (!EolFound && AEol != eolNone) {
+            Doc.FEol = AEol;
+            EolFound = true;
+        }
         qsizetype I = AStart;
         while (I < AEnd && IsBlank(Doc.FCodec.UnitAt(Data, I))) ++I;
         if (I < AEnd && Doc.FCodec.UnitAt(Data, I) == u'[') {
@@ -126,14 +136,13 @@ TIniDocument TIniDocument::Parse(const QByteArray& ABytes) {
         }
         const char16_t C = Doc.FCodec.UnitAt(Data, I);
         if (C != u'\n' && C != u'\r') continue;
-        const qsizetype EolUnits = (C == u'\r' && I + 1 < Units && Doc.FCodec.UnitAt(Data, I + 1) == u'\n') ? 2 : 1;
-        AddLine(Start, I, EolUnits, 0);
-        I += EolUnits - 1;
+        const bool CrLf = C == u'\r' && I + 1 < Units && Doc.FCodec.UnitAt(Data, I + 1) == u'\n';
+        AddLine(Start, I, CrLf ? eolCrLf : C == u'\r' ? eolCr : eolLf, 0);
+        if (CrLf) ++I;
         Start = I + 1;
     }
     // The last line without a line end; a stray odd byte of a UTF-16 file stays in it.
-    if (Start < Units || Bytes % Unit) AddLine(Start, Units, 0, Bytes % Unit);
-    if (Doc.FEol.isEmpty()) Doc.FEol = Doc.FCodec.Encode(QStringLiteral("\n"));
+    if (Start < Units || Bytes % Unit) AddLine(Start, Units, eolNone, Bytes % Unit);
     // Keys last, once each section's size is known, so that no table regrows.
     for (TSection& Section : Doc.FSections) {
         if (Section.Lines.size() > csIndexedLines) {
@@ -223,7 +232,7 @@ bool TIniDocument::ValueBounds(const QByteArray& AText, qsizetype& AStart, qsize
 QByteArray TIniDocument::Serialize() {
     qsizetype Size = FCodec.Bom().size();
     for (const TSection& Section : FSections)
-        for (const TLine& Line : Section.Lines) Size += Line.Text.size() + Line.Eol.size();
+        for (const TLine& Line : Section.Lines) Size += Line.Text.size() + FEolBytes[Line.Eol].size();
     // Reuse the buffer of two saves ago when nobody holds it any more: fresh
     // memory of a file's size costs page faults on every save.
     QByteArray Out;
@@ -236,16 +245,15 @@ QByteArray TIniDocument::Serialize() {
     for (const TSection& Section : FSections)
         for (const TLine& Line : Section.Lines) {
             Out += Line.Text;
-            Out += Line.Eol;
+            Out += FEolBytes[Line.Eol];
         }
     // Point every line into the new bytes; the old ones and the arena can go.
     const char* P = Out.constData() + FCodec.Bom().size();
     for (TSection& Section : FSections)
         for (TLine& Line : Section.Lines) {
-            const qsizetype T = Line.Text.size(), E = Line.Eol.size();
+            const qsizetype T = Line.Text.size();
             Line.Text = QByteArray::fromRawData(P, T);
-            Line.Eol = QByteArray::fromRawData(P + T, E);
-            P += T + E;
+            P += T + FEolBytes[Line.Eol].size();
         }
     FSpare = std::move(FRaw);
     FRaw = Out;
@@ -407,7 +415,7 @@ void TIniDocument::StartNewSection() {
     TSection& Last = FSections.back();
     if (Last.Lines.empty()) return;
     TLine& Line = Last.Lines.back();
-    if (Line.Eol.isEmpty()) Line.Eol = FEol;
+    if (Line.Eol == eolNone) Line.Eol = FEol;
     qsizetype From = 0;
     const qsizetype N = Units(Line.Text);
     while (From < N && IsBlank(Unit(Line.Text, From))) ++From;
@@ -484,7 +492,7 @@ QString TIniDocument::Write(const QString& ASection, const QString& AIdent, cons
     // A new key goes after the section's last key, before trailing comments and blanks.
     const int At = Section.LastContent + 1;
     TLine& Before = Section.Lines[static_cast<std::size_t>(At - 1)];
-    if (Before.Eol.isEmpty()) Before.Eol = FEol;  // it was the file's last line
+    if (Before.Eol == eolNone) Before.Eol = FEol;  // it was the file's last line
     Section.Lines.insert(Section.Lines.begin() + At, TLine{FCodec.Encode(Ident + u'=' + QuoteValue(AValue)), FEol, {}});
     Section.Lines[static_cast<std::size_t>(At)].Key = KeepName(Ident);
     Section.LastContent = At;

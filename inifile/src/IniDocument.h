@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -80,9 +81,13 @@ public:
 private:
     // Why this file's encoding cannot hold the write; an empty text when it can.
     QString EncodingRefusal(const QString& ASection, const QString& AIdent, const QString& AValue) const;
+    // A line end as found; its bytes are the codec's (FEolBytes). Kept as a
+    // kind rather than as bytes: a line costs 48 bytes instead of 64, which
+    // is most of a short line's memory.
+    enum TEol : std::uint8_t { eolNone, eolLf, eolCr, eolCrLf };  // eolNone: the last line may have none
     struct TLine {
         QByteArray Text;  // encoded, without the line end; unchanged lines point into FRaw
-        QByteArray Eol;   // encoded line end as found: CRLF, LF, CR, or none on the last line
+        TEol Eol = eolNone;
         QStringView Key;  // the name, on the line each key of a section is read from; else null
     };
     // Values are decoded from their line when read, not kept decoded: most are
@@ -149,7 +154,10 @@ private:
 
     QByteArray FRaw;  // the parsed bytes; unchanged lines share them
     TIniCodec FCodec;
-    QByteArray FEol;                      // line end for new lines: the file's first, else LF
+    TEol FEol = eolLf;                    // line end for new lines: the file's first, else LF
+    QByteArray FEolBytes[4];              // each line end as the codec encodes it
+    // Sets the codec, and the line ends' bytes with it.
+    void SetCodec(const TIniCodec& ACodec);
     std::vector<TSection> FSections;      // [0] holds the lines before the first section
     QHash<TIniName, int> FSectionIndex;   // first section of each name
     // The bytes of the save before FRaw's, for reuse. Without it, and the read
