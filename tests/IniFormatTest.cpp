@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <sys/stat.h>
 
+#include <map>
+#include <random>
 #include <set>
 #include <type_traits>
 
@@ -476,5 +478,46 @@ TEST_F(IniFormatTest, HashesTellTextsApartThatDifferInOneUnitAndNamesFoldAsciiCa
         std::set<size_t> Slots;
         for (int I = 0; I < 1000; ++I) Slots.insert(Hash(QStringLiteral("EditParam%1").arg(I)) & 1023);
         EXPECT_GT(Slots.size(), 580u);
+    }
+}
+
+// Many changes in a row, in batches that mix new and changed keys, deletions
+// and whole sections removed, on sections both short and long enough to be
+// hashed: after each batch every key reads as a plain model of the file says,
+// through the object that wrote and through a fresh one that parses the file.
+TEST_F(IniFormatTest, ARunOfMixedChangesReadsBackAsAModelOfTheFileSays) {
+    std::map<QString, std::map<QString, QString>> Model;  // keys kept in lower case
+    TIniFile Ini(File());
+    std::mt19937 Random(20261216);
+    auto Pick = [&](int ACount) { return static_cast<int>(Random() % static_cast<unsigned>(ACount)); };
+    const QStringList Sections = {"Small", "Large", "Other"};
+    for (int Round = 0; Round < 60; ++Round) {
+        std::vector<TIniWrite> Batch;
+        for (int I = Pick(30); I >= 0; --I) {
+            const QString Section = Sections[Pick(3)];
+            // "Large" has up to 40 keys, the others up to 6.
+            const QString Key = QStringLiteral("Key%1").arg(Pick(Section == "Large" ? 40 : 6));
+            const bool Erase = Pick(4) == 0;
+            const QString Value = QStringLiteral("v%1-%2").arg(Round).arg(I);
+            Batch.push_back({Pick(2) ? Section : Section.toUpper(), Pick(2) ? Key : Key.toLower(), Value, Erase});
+            if (Erase) Model[Section].erase(Key.toLower());
+            else Model[Section][Key.toLower()] = Value;
+        }
+        Ini.WriteBatch(Batch);
+        if (Pick(10) == 0) {
+            const QString Gone = Sections[Pick(3)];
+            Ini.EraseSection(Gone);
+            Model.erase(Gone);
+        }
+        TIniFile Fresh(File());
+        for (const QString& Section : Sections)
+            for (int K = 0; K < 40; ++K) {
+                const QString Key = QStringLiteral("key%1").arg(K);
+                const auto S = Model.find(Section);
+                const bool Held = S != Model.end() && S->second.count(Key);
+                const QString Expected = Held ? S->second.at(Key) : QStringLiteral("-");
+                ASSERT_EQ(Ini.ReadString(Section, Key, "-"), Expected) << Round << " " << Section.toStdString() << " " << K;
+                ASSERT_EQ(Fresh.ReadString(Section, Key, "-"), Expected) << Round << " " << Section.toStdString() << " " << K;
+            }
     }
 }

@@ -66,12 +66,6 @@ static bool SameName(QStringView A, QStringView B) {
     return true;
 }
 
-bool operator==(const TIniName& A, const TIniName& B) { return A.Hash == B.Hash && SameName(A.Text, B.Text); }
-
-TIniName::TIniName(QString AText) : Text(std::move(AText)), Hash(NameHash(Text)) {}
-
-size_t qHash(const TIniName& AName, size_t ASeed) { return AName.Hash ^ ASeed; }
-
 TIniDocument::TIniDocument() : FCodec(TIniEncoding::Utf8), FSections(1) { SetCodec(FCodec); }
 
 void TIniDocument::SetCodec(const TIniCodec& ACodec) {
@@ -82,7 +76,7 @@ void TIniDocument::SetCodec(const TIniCodec& ACodec) {
     FEolBytes[eolCrLf] = FCodec.Encode(QStringLiteral("\r\n"));
 }
 
-QString TIniDocument::DecodeUnits(const QByteArray& AText, qsizetype AFrom, qsizetype ATo) const {
+QString TIniDocument::DecodeUnits(QByteArrayView AText, qsizetype AFrom, qsizetype ATo) const {
     const int Size = FCodec.UnitSize();
     return FCodec.Decode(AText.constData() + AFrom * Size, (ATo - AFrom) * Size);
 }
@@ -91,70 +85,129 @@ TIniDocument TIniDocument::Parse(const QByteArray& ABytes) {
     TIniDocument Doc;
     Doc.FRaw = ABytes;
     Doc.SetCodec(TIniCodec::Detect(ABytes));
-    bool EolFound = false;
     const int Unit = Doc.FCodec.UnitSize();
     const qsizetype BomSize = Doc.FCodec.Bom().size();
     const char* Data = Doc.FRaw.constData() + BomSize;
     const qsizetype Bytes = Doc.FRaw.size() - BomSize;
     const qsizetype Units = Bytes / Unit;
 
+    // Calls ALine(start, end, line end, extra bytes) for every line, in units.
+    // In 8-bit files the next CR and LF are found with memchr; each is looked
+    // for again only once passed, so the scan stays one pass over the file.
+    auto ForEachLine = [&](auto&& ALine) {
+        auto Find = [&](char AWhat, qsizetype AFrom) -> qsizetype {
+            const void* Hit = std::memchr(Data + AFrom, AWhat, static_cast<std::size_t>(Units - AFrom));
+            return Hit ? static_cast<const char*>(Hit) - Data : Units;
+        };
+        qsizetype Start = 0, NextLf = -1, NextCr = -1;
+        for (qsizetype I = 0; I < Units; ++I) {
+            if (Unit == 1) {
+                if (NextLf < I) NextLf = Find('\n', I);
+                if (NextCr < I) NextCr = Find('\r', I);
+                I = std::min(NextLf, NextCr);
+                if (I == Units) break;
+            }
+            const char16_t C = Doc.FCodec.UnitAt(Data, I);
+            if (C != u'\n' && C != u'\r') continue;
+            const bool CrLf = C == u'\r' && I + 1 < Units && Doc.FCodec.UnitAt(Data, I + 1) == u'\n';
+            ALine(Start, I, CrLf ? eolCrLf : C == u'\r' ? eolCr : eolLf, 0);
+            if (CrLf) ++I;
+            Start = I + 1;
+        }
+        // The last line without a line end; a stray odd byte of a UTF-16 file stays in it.
+        if (Start < Units || Bytes % Unit) ALine(Start, Units, eolNone, Bytes % Unit);
+    };
+    // Where a header's name starts, after "[", or -1 when the line is no header.
+    auto HeaderAt = [&](qsizetype AStart, qsizetype AEnd) -> qsizetype {
+        qsizetype I = AStart;
+        while (I < AEnd && IsBlank(Doc.FCodec.UnitAt(Data, I))) ++I;
+        return I < AEnd && Doc.FCodec.UnitAt(Data, I) == u'[' ? I + 1 : -1;
+    };
+
+    // Counted first, so that every array is made once at its size: a file
+    // of short lines or small sections would otherwise peak at one and a half
+    // times their memory while the arrays regrow.
+    std::size_t Lines = 0, Headers = 0;
+    ForEachLine([&](qsizetype AStart, qsizetype AEnd, TEol, qsizetype) {
+        ++Lines;
+        if (HeaderAt(AStart, AEnd) >= 0) ++Headers;
+    });
+    Doc.FLines.reserve(Lines);
+    Doc.FSections.reserve(Headers + 1);
+    Doc.FSectionIndex.Reserve(Headers);
+
     // Structure is found on code units, and every structural character is
     // ASCII: in UTF-8 and Windows-1252 a byte below 0x80 is always that
     // character, so only names and values are ever decoded.
-    auto AddLine = [&](qsizetype AStart, qsizetype AEnd, TEol AEol, qsizetype AExtraBytes) {
-        TLine Line{QByteArray::fromRawData(Data + AStart * Unit, (AEnd - AStart) * Unit + AExtraBytes), AEol, {}};
+    bool EolFound = false;
+    ForEachLine([&](qsizetype AStart, qsizetype AEnd, TEol AEol, qsizetype AExtraBytes) {
+        TLine Line;
+        Line.Data = Data + AStart * Unit;
+        Line.Size = static_cast<std::uint32_t>((AEnd - AStart) * Unit + AExtraBytes);
+        Line.Eol = AEol;
         if (!EolFound && AEol != eolNone) {
             Doc.FEol = AEol;
             EolFound = true;
         }
-        qsizetype I = AStart;
-        while (I < AEnd && IsBlank(Doc.FCodec.UnitAt(Data, I))) ++I;
-        if (I < AEnd && Doc.FCodec.UnitAt(Data, I) == u'[') {
-            qsizetype Close = I + 1;
+        if (const qsizetype Open = HeaderAt(AStart, AEnd); Open >= 0) {
+            qsizetype Close = Open;
             while (Close < AEnd && Doc.FCodec.UnitAt(Data, Close) != u']') ++Close;
-            Doc.FSections.emplace_back();
-            const TIniName Name{TrimBlanks(Doc.DecodeUnits(Line.Text, I - AStart + 1, Close - AStart))};
-            if (!Doc.FSectionIndex.contains(Name))
-                Doc.FSectionIndex.insert(Name, static_cast<int>(Doc.FSections.size()) - 1);
+            const QString Name = TrimBlanks(Doc.DecodeUnits(Line.Text(), Open - AStart, Close - AStart));
+            TSection& Section = Doc.FSections.emplace_back();
+            Section.First = static_cast<std::uint32_t>(Doc.FLines.size());
+            const int Index = static_cast<int>(Doc.FSections.size()) - 1;
+            const std::size_t Hash = NameHash(Name);
+            if (Doc.FSectionIndex.Find(Hash, [&](int AOther) { return SameName(Doc.HeaderName(Doc.FSections[AOther]), Name); }) < 0)
+                Doc.FSectionIndex.Insert(Hash, Index);
         }
-        Doc.FSections.back().Lines.push_back(std::move(Line));
-    };
-    qsizetype Start = 0;
-    // In 8-bit files the next CR and LF are found with memchr; each is looked
-    // for again only once passed, so the scan stays one pass over the file.
-    qsizetype NextLf = -1, NextCr = -1;
-    auto Find = [&](char AWhat, qsizetype AFrom) -> qsizetype {
-        const void* Hit = std::memchr(Data + AFrom, AWhat, static_cast<std::size_t>(Units - AFrom));
-        return Hit ? static_cast<const char*>(Hit) - Data : Units;
-    };
-    for (qsizetype I = 0; I < Units; ++I) {
-        if (Unit == 1) {
-            if (NextLf < I) NextLf = Find('\n', I);
-            if (NextCr < I) NextCr = Find('\r', I);
-            I = std::min(NextLf, NextCr);
-            if (I == Units) break;
-        }
-        const char16_t C = Doc.FCodec.UnitAt(Data, I);
-        if (C != u'\n' && C != u'\r') continue;
-        const bool CrLf = C == u'\r' && I + 1 < Units && Doc.FCodec.UnitAt(Data, I + 1) == u'\n';
-        AddLine(Start, I, CrLf ? eolCrLf : C == u'\r' ? eolCr : eolLf, 0);
-        if (CrLf) ++I;
-        Start = I + 1;
-    }
-    // The last line without a line end; a stray odd byte of a UTF-16 file stays in it.
-    if (Start < Units || Bytes % Unit) AddLine(Start, Units, eolNone, Bytes % Unit);
+        Doc.FLines.push_back(Line);
+        ++Doc.FSections.back().Count;
+    });
     // Keys last, once each section's size is known, so that no table regrows.
-    for (TSection& Section : Doc.FSections) {
-        if (Section.Lines.size() > csIndexedLines) {
-            Section.Indexed = true;
-            Section.Keys.reserve(static_cast<qsizetype>(Section.Lines.size()));
+    for (std::size_t S = 0; S < Doc.FSections.size(); ++S) {
+        TSection& Section = Doc.FSections[S];
+        if (Section.Count > csIndexedLines) {
+            Section.Extra = std::make_unique<TSectionExtra>();
+            Section.Extra->Indexed = true;
+            Section.Extra->Keys.Reserve(Section.Count);
         }
-        for (std::size_t I = 0; I < Section.Lines.size(); ++I) Doc.ParseLine(Section, static_cast<int>(I));
+        for (std::uint32_t I = 0; I < Section.Count; ++I) Doc.ParseLine(static_cast<int>(S), static_cast<int>(I));
     }
     return Doc;
 }
 
-TIniDocument::TLineKind TIniDocument::Classify(const QByteArray& AText, qsizetype& AFrom, qsizetype& ATo) const {
+std::span<TIniDocument::TLine> TIniDocument::Lines(TSection& ASection) {
+    if (ASection.Extra && ASection.Extra->Detached) return ASection.Extra->Lines;
+    return std::span<TLine>(FLines.data() + ASection.First, ASection.Count);
+}
+
+std::span<const TIniDocument::TLine> TIniDocument::Lines(const TSection& ASection) const {
+    if (ASection.Extra && ASection.Extra->Detached) return ASection.Extra->Lines;
+    return std::span<const TLine>(FLines.data() + ASection.First, ASection.Count);
+}
+
+std::vector<TIniDocument::TLine>& TIniDocument::Detach(TSection& ASection) {
+    if (!ASection.Extra) ASection.Extra = std::make_unique<TSectionExtra>();
+    if (!ASection.Extra->Detached) {
+        const std::span<const TLine> Shared = Lines(ASection);
+        ASection.Extra->Lines.assign(Shared.begin(), Shared.end());
+        ASection.Extra->Detached = true;
+        FScattered = true;
+    }
+    return ASection.Extra->Lines;
+}
+
+TIniDocument::TLine TIniDocument::NewLine(const QByteArray& AEncoded) {
+    char* P = Allocate(AEncoded.size());
+    std::memcpy(P, AEncoded.constData(), static_cast<std::size_t>(AEncoded.size()));
+    TLine Line;
+    Line.Data = P;
+    Line.Size = static_cast<std::uint32_t>(AEncoded.size());
+    Line.Eol = FEol;
+    return Line;
+}
+
+TIniDocument::TLineKind TIniDocument::Classify(QByteArrayView AText, qsizetype& AFrom, qsizetype& ATo) const {
     const qsizetype N = Units(AText);
     qsizetype B = 0;
     while (B < N && IsBlank(Unit(AText, B))) ++B;
@@ -171,31 +224,34 @@ TIniDocument::TLineKind TIniDocument::Classify(const QByteArray& AText, qsizetyp
     return lkKey;
 }
 
-void TIniDocument::ParseLine(TSection& ASection, int AIndex) {
-    const QByteArray& Text = ASection.Lines[static_cast<std::size_t>(AIndex)].Text;
+void TIniDocument::ParseLine(int ASection, int AIndex) {
+    TSection& Section = FSections[static_cast<std::size_t>(ASection)];
+    TLine& Line = Lines(Section)[static_cast<std::size_t>(AIndex)];
     qsizetype From = 0, To = 0;
-    const TLineKind Kind = Classify(Text, From, To);
+    const TLineKind Kind = Classify(Line.Text(), From, To);
     if (Kind == lkBlank) return;
-    ASection.LastContent = AIndex;
+    Section.LastContent = AIndex;
     if (Kind == lkHeader) return;
-    const QString Name = DecodeName(Text, From, To);
-    if (ASection.Indexed) {
-        TKey& Slot = ASection.Keys[TIniName{Name}];
-        if (Slot.Line >= 0) return;  // the first of duplicate keys wins
-        Slot.Line = AIndex;
+    const QString Name = DecodeName(Line.Text(), From, To);
+    if (Indexed(Section)) {
+        const std::size_t Hash = NameHash(Name);
+        const std::span<const TLine> All = Lines(Section);
+        auto Same = [&](int AOther) { return SameName(All[static_cast<std::size_t>(AOther)].Key(), Name); };
+        if (Section.Extra->Keys.Find(Hash, Same) >= 0) return;  // the first of duplicate keys wins
+        Section.Extra->Keys.Insert(Hash, AIndex);
     } else if (KeyLine(ASection, Name) >= 0) {
         return;
     }
-    ASection.Lines[static_cast<std::size_t>(AIndex)].Key = QStringView(Name.constData(), Name.size());
+    Line.SetKey(Name);
 }
 
 void TIniDocument::IndexKeys(TSection& ASection) {
-    ASection.Indexed = true;
-    ASection.Keys.reserve(static_cast<qsizetype>(ASection.Lines.size()));
-    for (std::size_t I = 0; I < ASection.Lines.size(); ++I) {
-        const QStringView Key = ASection.Lines[I].Key;
-        if (!Key.isNull()) ASection.Keys.insert(TIniName{QString::fromRawData(Key.constData(), Key.size())}, TKey{static_cast<int>(I)});
-    }
+    if (!ASection.Extra) ASection.Extra = std::make_unique<TSectionExtra>();
+    ASection.Extra->Indexed = true;
+    const std::span<const TLine> All = Lines(ASection);
+    ASection.Extra->Keys.Reserve(All.size());
+    for (std::size_t I = 0; I < All.size(); ++I)
+        if (!All[I].Key().isNull()) ASection.Extra->Keys.Insert(NameHash(All[I].Key()), static_cast<int>(I));
 }
 
 QStringView TIniDocument::KeepName(QStringView AName) {
@@ -209,7 +265,7 @@ QStringView TIniDocument::KeepName(QStringView AName) {
     return QStringView(Out, AName.size());
 }
 
-bool TIniDocument::ValueBounds(const QByteArray& AText, qsizetype& AStart, qsizetype& AFrom, qsizetype& ATo) const {
+bool TIniDocument::ValueBounds(QByteArrayView AText, qsizetype& AStart, qsizetype& AFrom, qsizetype& ATo) const {
     const qsizetype N = Units(AText);
     qsizetype B = 0;
     while (B < N && Unit(AText, B) != u'=') ++B;
@@ -231,8 +287,12 @@ bool TIniDocument::ValueBounds(const QByteArray& AText, qsizetype& AStart, qsize
 
 QByteArray TIniDocument::Serialize() {
     qsizetype Size = FCodec.Bom().size();
+    std::size_t Count = 0;
     for (const TSection& Section : FSections)
-        for (const TLine& Line : Section.Lines) Size += Line.Text.size() + FEolBytes[Line.Eol].size();
+        for (const TLine& Line : Lines(Section)) {
+            Size += Line.Size + FEolBytes[Line.Eol].size();
+            ++Count;
+        }
     // Reuse the buffer of two saves ago when nobody holds it any more: fresh
     // memory of a file's size costs page faults on every save.
     QByteArray Out;
@@ -243,18 +303,37 @@ QByteArray TIniDocument::Serialize() {
     Out.reserve(Size);
     Out += FCodec.Bom();
     for (const TSection& Section : FSections)
-        for (const TLine& Line : Section.Lines) {
-            Out += Line.Text;
+        for (const TLine& Line : Lines(Section)) {
+            Out += Line.Text();
             Out += FEolBytes[Line.Eol];
         }
     // Point every line into the new bytes; the old ones and the arena can go.
+    // Sections that gained or lost lines go back into one array.
     const char* P = Out.constData() + FCodec.Bom().size();
-    for (TSection& Section : FSections)
-        for (TLine& Line : Section.Lines) {
-            const qsizetype T = Line.Text.size();
-            Line.Text = QByteArray::fromRawData(P, T);
-            P += T + FEolBytes[Line.Eol].size();
+    auto Repoint = [&](TLine& ALine) {
+        ALine.Data = P;
+        P += ALine.Size + FEolBytes[ALine.Eol].size();
+    };
+    if (!FScattered) {
+        for (TLine& Line : FLines) Repoint(Line);
+    } else {
+        std::vector<TLine> Flat;
+        Flat.reserve(Count);
+        for (TSection& Section : FSections) {
+            const std::span<const TLine> Old = Lines(Section);
+            Section.First = static_cast<std::uint32_t>(Flat.size());
+            Section.Count = static_cast<std::uint32_t>(Old.size());
+            Flat.insert(Flat.end(), Old.begin(), Old.end());
+            if (Section.Extra) {
+                Section.Extra->Detached = false;
+                std::vector<TLine>().swap(Section.Extra->Lines);
+                if (!Section.Extra->Indexed) Section.Extra.reset();
+            }
         }
+        FLines = std::move(Flat);
+        FScattered = false;
+        for (TLine& Line : FLines) Repoint(Line);
+    }
     FSpare = std::move(FRaw);
     FRaw = Out;
     // Nothing points into the arena now; keep its memory for the next changes.
@@ -274,7 +353,7 @@ char* TIniDocument::Allocate(qsizetype ASize) {
     return P;
 }
 
-QString TIniDocument::DecodeName(const QByteArray& AText, qsizetype AFrom, qsizetype ATo) {
+QString TIniDocument::DecodeName(QByteArrayView AText, qsizetype AFrom, qsizetype ATo) {
     // UTF-16, and ASCII in any encoding, is copied unit for unit; the rest goes
     // through the decoder.
     bool Direct = true;
@@ -302,52 +381,61 @@ int TIniDocument::SectionIndexOf(const QString& ASection) const {
     if (FLastSectionIndex >= 0 && !ASection.isEmpty() && ASection.constData() == FLastSection.constData() &&
         ASection.size() == FLastSection.size())
         return FLastSectionIndex;
-    const auto S = FSectionIndex.constFind(TIniName{TrimBlanks(ASection)});
-    if (S == FSectionIndex.constEnd()) return -1;
+    const QStringView Name = TrimmedBlanks(ASection);
+    const int S = FSectionIndex.Find(NameHash(Name), [&](int AIndex) {
+        return SameName(HeaderName(FSections[static_cast<std::size_t>(AIndex)]), Name);
+    });
+    if (S < 0) return -1;
     // EraseSection forgets this when it removes sections.
     FLastSection = ASection;
-    FLastSectionIndex = *S;
-    return *S;
+    FLastSectionIndex = S;
+    return S;
 }
 
-int TIniDocument::KeyLine(const TSection& ASection, QStringView AIdent) const {
+int TIniDocument::KeyLine(int ASection, QStringView AIdent) const {
+    const TSection& Section = FSections[static_cast<std::size_t>(ASection)];
+    const std::span<const TLine> All = Lines(Section);
     const QStringView Ident = TrimmedBlanks(AIdent);
-    // Sets are mostly loaded and saved in the order their keys stand in the
-    // file: the key line after the one found last is tried before hashing.
-    const std::size_t Next = static_cast<std::size_t>(ASection.Cursor + 1);
-    if (Next < ASection.Lines.size()) {
-        const QStringView Key = ASection.Lines[Next].Key;
-        if (!Key.isNull() && SameName(Key, Ident)) return ASection.Cursor = static_cast<int>(Next);
+    auto Found = [&](std::size_t ALine) {
+        FCursorSection = ASection;
+        return FCursorLine = static_cast<int>(ALine);
+    };
+    // The key line after the one found last is tried before hashing.
+    if (FCursorSection == ASection) {
+        const std::size_t Next = static_cast<std::size_t>(FCursorLine + 1);
+        if (Next < All.size()) {
+            const QStringView Key = All[Next].Key();
+            if (!Key.isNull() && SameName(Key, Ident)) return Found(Next);
+        }
     }
-    if (!ASection.Indexed) {
-        for (std::size_t I = 0; I < ASection.Lines.size(); ++I) {
-            const QStringView Key = ASection.Lines[I].Key;
-            if (!Key.isNull() && SameName(Key, Ident)) return ASection.Cursor = static_cast<int>(I);
+    if (!Indexed(Section)) {
+        for (std::size_t I = 0; I < All.size(); ++I) {
+            const QStringView Key = All[I].Key();
+            if (!Key.isNull() && SameName(Key, Ident)) return Found(I);
         }
         return -1;
     }
-    // The probe borrows the caller's text; it lives no longer than this call.
-    const auto K = ASection.Keys.constFind(TIniName{QString::fromRawData(Ident.constData(), Ident.size())});
-    if (K == ASection.Keys.constEnd()) return -1;
-    return ASection.Cursor = K->Line;
+    const int Line = Section.Extra->Keys.Find(NameHash(Ident), [&](int AIndex) {
+        return SameName(All[static_cast<std::size_t>(AIndex)].Key(), Ident);
+    });
+    return Line < 0 ? -1 : Found(static_cast<std::size_t>(Line));
 }
 
-const QByteArray* TIniDocument::ValueLine(const QString& ASection, const QString& AIdent, qsizetype& AStart,
-                                          qsizetype& AFrom, qsizetype& ATo) const {
+const TIniDocument::TLine* TIniDocument::ValueLine(const QString& ASection, const QString& AIdent, qsizetype& AStart,
+                                                    qsizetype& AFrom, qsizetype& ATo) const {
     const int S = SectionIndexOf(ASection);
     if (S < 0) return nullptr;
-    const TSection& Section = FSections[static_cast<std::size_t>(S)];
-    const int Line = KeyLine(Section, AIdent);
+    const int Line = KeyLine(S, AIdent);
     if (Line < 0) return nullptr;
-    const QByteArray& Text = Section.Lines[static_cast<std::size_t>(Line)].Text;
-    return ValueBounds(Text, AStart, AFrom, ATo) ? &Text : nullptr;
+    const TLine& Found = Lines(FSections[static_cast<std::size_t>(S)])[static_cast<std::size_t>(Line)];
+    return ValueBounds(Found.Text(), AStart, AFrom, ATo) ? &Found : nullptr;
 }
 
 std::optional<QString> TIniDocument::Find(const QString& ASection, const QString& AIdent) const {
     qsizetype Start, From, To;
-    const QByteArray* Text = ValueLine(ASection, AIdent, Start, From, To);
-    if (!Text) return std::nullopt;
-    return DecodeUnits(*Text, From, To);
+    const TLine* Line = ValueLine(ASection, AIdent, Start, From, To);
+    if (!Line) return std::nullopt;
+    return DecodeUnits(Line->Text(), From, To);
 }
 
 QString TIniDocument::Refusal(const QString& ASection, const QString& AIdent, const QString& AValue) {
@@ -386,7 +474,7 @@ QString TIniDocument::EncodingShift(const QByteArray& ABytes) const {
 }
 
 QString TIniDocument::HeaderName(const TSection& ASection) const {
-    const QByteArray& Header = ASection.Lines[0].Text;
+    const QByteArrayView Header = Lines(ASection)[0].Text();
     const qsizetype N = Units(Header);
     qsizetype Open = 0;
     while (Unit(Header, Open) != u'[') ++Open;
@@ -405,29 +493,36 @@ QStringList TIniDocument::KeyNames(const QString& ASection) const {
     QStringList Names;
     const int S = SectionIndexOf(ASection);
     if (S < 0) return Names;
-    for (const TLine& Line : FSections[static_cast<std::size_t>(S)].Lines)
-        if (!Line.Key.isNull()) Names << Line.Key.toString();
+    for (const TLine& Line : Lines(FSections[static_cast<std::size_t>(S)]))
+        if (!Line.Key().isNull()) Names << Line.Key().toString();
     return Names;
 }
 
 void TIniDocument::StartNewSection() {
     // Only the part before the first section can be empty: then so is the file.
     TSection& Last = FSections.back();
-    if (Last.Lines.empty()) return;
-    TLine& Line = Last.Lines.back();
+    if (Lines(Last).empty()) return;
+    TLine& Line = Lines(Last).back();
     if (Line.Eol == eolNone) Line.Eol = FEol;
     qsizetype From = 0;
-    const qsizetype N = Units(Line.Text);
-    while (From < N && IsBlank(Unit(Line.Text, From))) ++From;
-    if (From < N) Last.Lines.push_back(TLine{QByteArray(), FEol, {}});
+    const QByteArrayView Text = Line.Text();
+    const qsizetype N = Units(Text);
+    while (From < N && IsBlank(Unit(Text, From))) ++From;
+    if (From < N) Detach(Last).push_back(NewLine(QByteArray()));
 }
 
 void TIniDocument::WriteValue(TLine& ALine, const QString& AValue) {
     // Keep everything up to the value: the key as the file spells it, "=", blanks.
+    const QByteArrayView Text = ALine.Text();
     qsizetype Start, From, To;
-    if (!ValueBounds(ALine.Text, Start, From, To)) {
+    if (!ValueBounds(Text, Start, From, To)) {
         // A key without "=": the line keeps its bytes and gains the value.
-        ALine.Text = ALine.Text + FCodec.Encode(u'=' + QuoteValue(AValue));
+        const QByteArray Added = FCodec.Encode(u'=' + QuoteValue(AValue));
+        char* Begin = Allocate(Text.size() + Added.size());
+        std::memcpy(Begin, Text.constData(), static_cast<std::size_t>(Text.size()));
+        std::memcpy(Begin + Text.size(), Added.constData(), static_cast<std::size_t>(Added.size()));
+        ALine.Data = Begin;
+        ALine.Size = static_cast<std::uint32_t>(Text.size() + Added.size());
         return;
     }
     const qsizetype Prefix = Start * FCodec.UnitSize();
@@ -435,34 +530,35 @@ void TIniDocument::WriteValue(TLine& ALine, const QString& AValue) {
     const qsizetype Room = Prefix + FCodec.MaxEncodedSize(Stored.size());
     char* Begin = Allocate(Room);
     char* End = FCodec.EncodeInto(Begin + Prefix, Stored);
-    if (ReadsAs(ALine.Text, Start, From, To, AValue, Begin + Prefix, End)) {
+    if (ReadsAs(Text, Start, From, To, AValue, Begin + Prefix, End)) {
         FArenaUsed -= Room;  // the line stays as it is
         return;
     }
-    std::memcpy(Begin, ALine.Text.constData(), static_cast<std::size_t>(Prefix));
+    std::memcpy(Begin, Text.constData(), static_cast<std::size_t>(Prefix));
     FArenaUsed -= Room - (End - Begin);  // give back what was not used
-    ALine.Text = QByteArray::fromRawData(Begin, End - Begin);
+    ALine.Data = Begin;
+    ALine.Size = static_cast<std::uint32_t>(End - Begin);
 }
 
-bool TIniDocument::ReadsAs(const QByteArray& AText, qsizetype AStart, qsizetype AFrom, qsizetype ATo,
+bool TIniDocument::ReadsAs(QByteArrayView AText, qsizetype AStart, qsizetype AFrom, qsizetype ATo,
                            const QString& AValue, const char* AEncoded, const char* AEnd) const {
     // A value stored without outer blanks or quotes reads back as its bytes
     // decode, and decoding tells different bytes apart, so comparing bytes is
     // enough; any other form is compared as it reads.
     const bool Plain = AFrom == AStart && ATo == Units(AText);
-    return Plain ? QByteArrayView(AText).sliced(AStart * FCodec.UnitSize()) == QByteArrayView(AEncoded, AEnd)
+    return Plain ? AText.sliced(AStart * FCodec.UnitSize()) == QByteArrayView(AEncoded, AEnd)
                  : DecodeUnits(AText, AFrom, ATo) == AValue;
 }
 
 std::optional<bool> TIniDocument::Holds(const QString& ASection, const QString& AIdent, const QString& AValue) {
     qsizetype Start, From, To;
-    const QByteArray* Text = ValueLine(ASection, AIdent, Start, From, To);
-    if (!Text) return std::nullopt;
+    const TLine* Line = ValueLine(ASection, AIdent, Start, From, To);
+    if (!Line) return std::nullopt;
     // The stored form is encoded into the arena and given straight back.
     const QString Stored = QuoteValue(AValue);
     const qsizetype Room = FCodec.MaxEncodedSize(Stored.size());
     char* Begin = Allocate(Room);
-    const bool Same = ReadsAs(*Text, Start, From, To, AValue, Begin, FCodec.EncodeInto(Begin, Stored));
+    const bool Same = ReadsAs(Line->Text(), Start, From, To, AValue, Begin, FCodec.EncodeInto(Begin, Stored));
     FArenaUsed -= Room;
     return Same;
 }
@@ -475,33 +571,33 @@ QString TIniDocument::Write(const QString& ASection, const QString& AIdent, cons
     if (S < 0) {
         const QString SectionName = TrimBlanks(ASection);
         StartNewSection();
-        TSection Section;
-        Section.Lines.push_back(TLine{FCodec.Encode(u'[' + SectionName + u']'), FEol, {}});
+        TSection& Section = FSections.emplace_back();
+        Detach(Section).push_back(NewLine(FCodec.Encode(u'[' + SectionName + u']')));
         Section.LastContent = 0;
-        FSections.push_back(std::move(Section));
         S = static_cast<int>(FSections.size()) - 1;
-        FSectionIndex.insert(TIniName{SectionName}, S);
+        FSectionIndex.Insert(NameHash(SectionName), S);
     }
     TSection& Section = FSections[static_cast<std::size_t>(S)];
 
-    if (const int Line = KeyLine(Section, AIdent); Line >= 0) {
-        WriteValue(Section.Lines[static_cast<std::size_t>(Line)], AValue);
+    if (const int Line = KeyLine(S, AIdent); Line >= 0) {
+        WriteValue(Lines(Section)[static_cast<std::size_t>(Line)], AValue);
         return QString();
     }
     const QString Ident = TrimBlanks(AIdent);
-    // A new key goes after the section's last key, before trailing comments and blanks.
+    // A new key goes after the section's last key, before trailing comments
+    // and blanks, so no key line moves.
     const int At = Section.LastContent + 1;
-    TLine& Before = Section.Lines[static_cast<std::size_t>(At - 1)];
+    std::vector<TLine>& Own = Detach(Section);
+    TLine& Before = Own[static_cast<std::size_t>(At - 1)];
     if (Before.Eol == eolNone) Before.Eol = FEol;  // it was the file's last line
-    Section.Lines.insert(Section.Lines.begin() + At, TLine{FCodec.Encode(Ident + u'=' + QuoteValue(AValue)), FEol, {}});
-    Section.Lines[static_cast<std::size_t>(At)].Key = KeepName(Ident);
+    TLine New = NewLine(FCodec.Encode(Ident + u'=' + QuoteValue(AValue)));
+    New.SetKey(KeepName(Ident));
+    Own.insert(Own.begin() + At, New);
     Section.LastContent = At;
-    if (Section.Indexed) {
-        const QStringView Name = Section.Lines[static_cast<std::size_t>(At)].Key;
-        Section.Keys.insert(TIniName{QString::fromRawData(Name.constData(), Name.size())}, TKey{At});
-    } else if (Section.Lines.size() > csIndexedLines) {
+    if (Indexed(Section))
+        Section.Extra->Keys.Insert(NameHash(New.Key()), At);
+    else if (Own.size() > csIndexedLines)
         IndexKeys(Section);
-    }
     return QString();
 }
 
@@ -512,46 +608,47 @@ void TIniDocument::Erase(const QString& ASection, const QString& AIdent) {
     const QStringView Ident = TrimmedBlanks(AIdent);
     // Every line of the name goes, the ones a read never sees included, so
     // that none of them shows through later.
-    std::vector<TLine> Kept;
-    Kept.reserve(Section.Lines.size());
-    for (TLine& Line : Section.Lines) {
+    auto OfTheName = [&](const TLine& ALine) {
         qsizetype From = 0, To = 0;
-        if (Classify(Line.Text, From, To) == lkKey && SameName(DecodeUnits(Line.Text, From, To), Ident)) continue;
-        Kept.push_back(std::move(Line));
-    }
-    if (Kept.size() == Section.Lines.size()) {
-        Section.Lines = std::move(Kept);
-        return;
-    }
+        return Classify(ALine.Text(), From, To) == lkKey && SameName(DecodeUnits(ALine.Text(), From, To), Ident);
+    };
+    const std::span<const TLine> All = Lines(Section);
+    if (std::none_of(All.begin(), All.end(), OfTheName)) return;
+    std::vector<TLine>& Own = Detach(Section);
+    Own.erase(std::remove_if(Own.begin(), Own.end(), OfTheName), Own.end());
     // The lines moved: their keys are found afresh.
-    Section.Lines = std::move(Kept);
-    Section.Keys.clear();
-    Section.Indexed = Section.Lines.size() > csIndexedLines;
+    Section.Extra->Keys.Clear();
+    Section.Extra->Indexed = Own.size() > csIndexedLines;
+    if (Section.Extra->Indexed) Section.Extra->Keys.Reserve(Own.size());
     Section.LastContent = -1;
-    Section.Cursor = -1;
-    for (std::size_t I = 0; I < Section.Lines.size(); ++I) {
-        Section.Lines[I].Key = QStringView();
-        ParseLine(Section, static_cast<int>(I));
-    }
+    FCursorSection = -1;
+    for (TLine& Line : Own) Line.SetKey(QStringView());
+    for (std::size_t I = 0; I < Own.size(); ++I) ParseLine(S, static_cast<int>(I));
 }
 
 void TIniDocument::EraseSection(const QString& ASection) {
-    const TIniName Name{TrimBlanks(ASection)};
-    if (!FSectionIndex.contains(Name)) return;
+    const QString Name = TrimBlanks(ASection);
+    if (SectionIndexOf(Name) < 0) return;
     // Every section of the name goes, later ones a read never sees included.
+    // Their lines stay in FLines, unused, until the next Serialize.
     std::vector<TSection> Kept;
     Kept.reserve(FSections.size());
     Kept.push_back(std::move(FSections[0]));
     for (std::size_t S = 1; S < FSections.size(); ++S)
-        if (!(TIniName{HeaderName(FSections[S])} == Name)) Kept.push_back(std::move(FSections[S]));
+        if (!SameName(HeaderName(FSections[S]), Name)) Kept.push_back(std::move(FSections[S]));
     FSections = std::move(Kept);
-    FSectionIndex.clear();
+    FScattered = true;
+    FSectionIndex.Clear();
+    FSectionIndex.Reserve(FSections.size());
     for (std::size_t S = 1; S < FSections.size(); ++S) {
-        const TIniName Other{HeaderName(FSections[S])};
-        if (!FSectionIndex.contains(Other)) FSectionIndex.insert(Other, static_cast<int>(S));
+        const QString Other = HeaderName(FSections[S]);
+        const std::size_t Hash = NameHash(Other);
+        auto Same = [&](int AIndex) { return SameName(HeaderName(FSections[static_cast<std::size_t>(AIndex)]), Other); };
+        if (FSectionIndex.Find(Hash, Same) < 0) FSectionIndex.Insert(Hash, static_cast<int>(S));
     }
     FLastSection.clear();
     FLastSectionIndex = -1;
+    FCursorSection = -1;
 }
 
 }  // namespace velkor::ini

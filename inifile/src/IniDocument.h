@@ -4,27 +4,19 @@
 // changes only the lines a write must touch, so everything else is kept byte
 // for byte. No file I/O here.
 #include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "IniEncoding.h"
+#include "NameTable.h"
 
 namespace velkor::ini {
-
-// A section or key name, matched without regard to letter case. Its folded
-// hash is computed once: tables rehash as they grow, and probes compare it
-// before they compare text.
-struct TIniName {
-    explicit TIniName(QString AText);
-    QString Text;  // trimmed of blanks
-    size_t Hash;
-};
-bool operator==(const TIniName& A, const TIniName& B);
-size_t qHash(const TIniName& AName, size_t ASeed = 0);
 
 class TIniDocument {
 public:
@@ -82,42 +74,62 @@ private:
     // Why this file's encoding cannot hold the write; an empty text when it can.
     QString EncodingRefusal(const QString& ASection, const QString& AIdent, const QString& AValue) const;
     // A line end as found; its bytes are the codec's (FEolBytes). Kept as a
-    // kind rather than as bytes: a line costs 48 bytes instead of 64, which
-    // is most of a short line's memory.
+    // kind rather than as bytes: with the text as a pointer and a size, a
+    // line costs 24 bytes instead of 64, which is most of a short line's memory.
     enum TEol : std::uint8_t { eolNone, eolLf, eolCr, eolCrLf };  // eolNone: the last line may have none
     struct TLine {
-        QByteArray Text;  // encoded, without the line end; unchanged lines point into FRaw
-        TEol Eol = eolNone;
-        QStringView Key;  // the name, on the line each key of a section is read from; else null
+        const char* Data = nullptr;     // encoded, without the line end: in FRaw, or in the arena once changed
+        const QChar* KeyData = nullptr; // the name, in the name chunks, on the line each key of a section is read from
+        std::uint32_t Size = 0;         // of the text, in bytes
+        std::uint32_t KeyLength : 30 = 0;
+        std::uint32_t Eol : 2 = eolNone;
+        QByteArrayView Text() const { return QByteArrayView(Data, Size); }
+        QStringView Key() const { return KeyData ? QStringView(KeyData, KeyLength) : QStringView(); }
+        void SetKey(QStringView AName) {
+            KeyData = AName.constData();
+            KeyLength = static_cast<std::uint32_t>(AName.size());
+        }
     };
-    // Values are decoded from their line when read, not kept decoded: most are
-    // read once, and a save compares new values with the line's bytes.
-    struct TKey {
-        int Line = -1;
+    // What only some sections need: their own lines, once a key or a line
+    // came or went (until then they are a stretch of FLines), and a table of
+    // their keys when they are too long to scan.
+    struct TSectionExtra {
+        bool Detached = false;
+        std::vector<TLine> Lines;
+        // First occurrence of each key, by line; only for sections of more
+        // than csIndexedLines lines: a table's memory per section would be
+        // many times a small section's bytes.
+        bool Indexed = false;
+        TNameTable Keys;
     };
+    // Lines [First, First + Count) of FLines, or its own; the lines of a
+    // section start with its header, except in the part before the first section.
     struct TSection {
-        std::vector<TLine> Lines;   // Lines[0] is the header, except in the part before the first section
-        // First occurrence of each key; only for sections of more than
-        // csIndexedLines lines, the others are scanned: a hash table's memory
-        // per section would be many times a small section's bytes.
-        QHash<TIniName, TKey> Keys;
-        bool Indexed = false;        // Keys is in use
-        int LastContent = -1;        // last line that is neither blank nor a comment
-        mutable int Cursor = -1;     // the key line found last
+        std::uint32_t First = 0;
+        std::uint32_t Count = 0;
+        int LastContent = -1;  // last line that is neither blank nor a comment
+        std::unique_ptr<TSectionExtra> Extra;
     };
+    std::span<TLine> Lines(TSection& ASection);
+    std::span<const TLine> Lines(const TSection& ASection) const;
+    // The section's own lines, to insert or remove lines.
+    std::vector<TLine>& Detach(TSection& ASection);
+    static bool Indexed(const TSection& ASection) { return ASection.Extra && ASection.Extra->Indexed; }
+    // A line holding a copy of AEncoded, in the arena.
+    TLine NewLine(const QByteArray& AEncoded);
 
-    qsizetype Units(const QByteArray& AText) const { return AText.size() / FCodec.UnitSize(); }
-    char16_t Unit(const QByteArray& AText, qsizetype AIndex) const { return FCodec.UnitAt(AText.constData(), AIndex); }
-    QString DecodeUnits(const QByteArray& AText, qsizetype AFrom, qsizetype ATo) const;
+    qsizetype Units(QByteArrayView AText) const { return AText.size() / FCodec.UnitSize(); }
+    char16_t Unit(QByteArrayView AText, qsizetype AIndex) const { return FCodec.UnitAt(AText.constData(), AIndex); }
+    QString DecodeUnits(QByteArrayView AText, qsizetype AFrom, qsizetype ATo) const;
     static constexpr std::size_t csIndexedLines = 16;
     enum TLineKind { lkBlank, lkHeader, lkKey };  // blank lines and comments are lkBlank
     // What a line is; for a key, where its name lies, in units.
-    TLineKind Classify(const QByteArray& AText, qsizetype& AFrom, qsizetype& ATo) const;
-    void ParseLine(TSection& ASection, int AIndex);
-    // The line the key is read from, or -1.
-    int KeyLine(const TSection& ASection, QStringView AIdent) const;
+    TLineKind Classify(QByteArrayView AText, qsizetype& AFrom, qsizetype& ATo) const;
+    void ParseLine(int ASection, int AIndex);
+    // The line of section ASection the key is read from, or -1.
+    int KeyLine(int ASection, QStringView AIdent) const;
     // Hashes the section's keys once it is too long to scan.
-    static void IndexKeys(TSection& ASection);
+    void IndexKeys(TSection& ASection);
     // A copy of the name in the name chunks, which never move.
     QStringView KeepName(QStringView AName);
     // The index of the first section of that name, or -1.
@@ -130,15 +142,15 @@ private:
     // Where a key line's value lies, in units: it is replaced from AStart on,
     // and reads as [AFrom, ATo), inside blanks and one pair of outer quotes.
     // False when the line has no "=".
-    bool ValueBounds(const QByteArray& AText, qsizetype& AStart, qsizetype& AFrom, qsizetype& ATo) const;
+    bool ValueBounds(QByteArrayView AText, qsizetype& AStart, qsizetype& AFrom, qsizetype& ATo) const;
     // The line a key's value is read from, with its bounds as ValueBounds
     // gives them; nullptr when the section or key is absent or has no "=".
-    const QByteArray* ValueLine(const QString& ASection, const QString& AIdent, qsizetype& AStart, qsizetype& AFrom,
-                                qsizetype& ATo) const;
+    const TLine* ValueLine(const QString& ASection, const QString& AIdent, qsizetype& AStart, qsizetype& AFrom,
+                           qsizetype& ATo) const;
     void WriteValue(TLine& ALine, const QString& AValue);
     // Whether a key line whose value lies as ValueBounds gives reads as
     // AValue, given AValue's stored form encoded at [AEncoded, AEnd).
-    bool ReadsAs(const QByteArray& AText, qsizetype AStart, qsizetype AFrom, qsizetype ATo, const QString& AValue,
+    bool ReadsAs(QByteArrayView AText, qsizetype AStart, qsizetype AFrom, qsizetype ATo, const QString& AValue,
                  const char* AEncoded, const char* AEnd) const;
     // Room for changed lines, and for a value encoded to be compared: chunks
     // that never move, so lines can point into them. Against a string per
@@ -150,7 +162,7 @@ private:
     // A key name read from the file, held in shared chunks rather than one
     // allocation each: parsing is faster, and look-ups in file order read
     // memory in order.
-    QString DecodeName(const QByteArray& AText, qsizetype AFrom, qsizetype ATo);
+    QString DecodeName(QByteArrayView AText, qsizetype AFrom, qsizetype ATo);
 
     QByteArray FRaw;  // the parsed bytes; unchanged lines share them
     TIniCodec FCodec;
@@ -158,8 +170,12 @@ private:
     QByteArray FEolBytes[4];              // each line end as the codec encodes it
     // Sets the codec, and the line ends' bytes with it.
     void SetCodec(const TIniCodec& ACodec);
+    std::vector<TLine> FLines;            // every line as parsed, in file order
     std::vector<TSection> FSections;      // [0] holds the lines before the first section
-    QHash<TIniName, int> FSectionIndex;   // first section of each name
+    TNameTable FSectionIndex;             // first section of each name
+    // FLines holds other lines than the sections', in their order: some
+    // section has lines of its own, or sections were removed.
+    bool FScattered = false;
     // The bytes of the save before FRaw's, for reuse. Without it, and the read
     // buffer kept beside it, saves of changed values took 946-1228 ns per
     // parameter at 10,000 keys against 725-862 (scripts/bench-ab, 4 rounds).
@@ -181,6 +197,10 @@ private:
     // in time, within the spread of scripts/bench-ab.
     mutable QString FLastSection;
     mutable int FLastSectionIndex = -1;
+    // The key line found last: sets are mostly loaded and saved in the order
+    // their keys stand in the file, so the line after it is tried first.
+    mutable int FCursorSection = -1;
+    mutable int FCursorLine = -1;
 };
 
 }  // namespace velkor::ini
