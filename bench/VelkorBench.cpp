@@ -230,12 +230,20 @@ void SaveFloor(benchmark::State& S) {
 }
 
 // Context for the save target: the folder flush that makes a rename durable,
-// which the floor leaves out and a safe save cannot.
+// which the floor leaves out and a safe save cannot. Each flush follows a
+// floor save, untimed, so that the folder has a rename to write.
 void SaveFolderFlush(benchmark::State& S) {
     TFixture F(static_cast<int>(S.range(0)));
     const QByteArray Folder = QFile::encodeName(F.Dir.path());
+    const QByteArray Path = QFile::encodeName(F.File), Temp = Path + ".tmp";
     for (auto _ : S) {
-        Untimed(S, [&] { F.SetNewTexts(); });
+        Untimed(S, [&] {
+            const int Fd = ::open(Temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (::write(Fd, F.Bytes.constData(), F.Bytes.size()) != F.Bytes.size()) S.SkipWithError("write failed");
+            ::fsync(Fd);
+            ::close(Fd);
+            ::rename(Temp.constData(), Path.constData());
+        });
         const int Fd = ::open(Folder.constData(), O_RDONLY | O_DIRECTORY);
         ::fsync(Fd);
         ::close(Fd);
@@ -294,8 +302,8 @@ void LookupFloor(benchmark::State& S) {
         for (int I = 0; I < F.N; ++I) benchmark::DoNotOptimize(Index.value(F.Keys[I]));
 }
 
-void Register(const char* AName, void (*AFunction)(benchmark::State&)) {
-    benchmark::RegisterBenchmark(AName, AFunction)
+benchmark::internal::Benchmark* Register(const char* AName, void (*AFunction)(benchmark::State&)) {
+    return benchmark::RegisterBenchmark(AName, AFunction)
         ->Arg(100)->Arg(1000)->Arg(10000)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
@@ -316,7 +324,9 @@ int main(int argc, char** argv) {
     Register("save_changed/qsettings", SaveChangedQSettings);
     Register("save_changed/simpleini", SaveChangedSimpleIni);
     Register("save_changed/floor", SaveFloor);
-    Register("save_changed/folder_flush", SaveFolderFlush);
+    // A flush takes microseconds and its untimed save milliseconds: a fixed
+    // count keeps the run short.
+    Register("save_changed/folder_flush", SaveFolderFlush)->Iterations(300);
     Register("save_unchanged/velkor", SaveUnchangedVelkor);
     Register("save_unchanged/qsettings", SaveUnchangedQSettings);
     Register("lookup/velkor", LookupVelkor);

@@ -43,4 +43,22 @@ TEST(TextScanTest, FindsTheSameUnitAsAPlainLoop) {
                     }
 }
 
+// The same sweep for the test of plain values: no unit below 0x20 or above 0x7F.
+TEST(TextScanTest, PlainAsciiAgreesWithAPlainLoop) {
+    const std::vector<char16_t> Units = {0x0000, 0x000A, 0x000D, 0x001F, 0x0020, 0x0041, 0x007E, 0x007F,
+                                         0x0080, 0x00FF, 0x7FFF, 0x8000, 0xD800, 0xFFFF};
+    for (const char16_t Background : Units)
+        for (std::size_t Size = 0; Size <= 13; ++Size)
+            for (std::size_t At = 0; At <= Size; ++At)
+                for (const char16_t Probe : Units) {
+                    std::u16string Text(Size, Background);
+                    if (At < Size) Text[At] = Probe;
+                    bool Plain = true;
+                    for (const char16_t C : Text) Plain = Plain && C >= 0x20 && C <= 0x7F;
+                    ASSERT_EQ(IsPlainAscii(QStringView(Text.data(), static_cast<qsizetype>(Text.size()))), Plain)
+                        << "size " << Size << ", background " << int(Background) << ", unit " << int(Probe) << " at "
+                        << At;
+                }
+}
+
 }  // namespace

@@ -268,7 +268,12 @@ QStringView TIniDocument::KeepName(QStringView AName) {
 bool TIniDocument::ValueBounds(QByteArrayView AText, qsizetype& AStart, qsizetype& AFrom, qsizetype& ATo) const {
     const qsizetype N = Units(AText);
     qsizetype B = 0;
-    while (B < N && Unit(AText, B) != u'=') ++B;
+    if (FCodec.UnitSize() == 1 && N > 0) {  // every save looks for the "=" of each key's line
+        const void* Eq = std::memchr(AText.constData(), '=', static_cast<std::size_t>(N));
+        B = Eq ? static_cast<const char*>(Eq) - AText.constData() : N;
+    } else {
+        while (B < N && Unit(AText, B) != u'=') ++B;
+    }
     if (B == N) return false;
     ++B;
     while (B < N && IsBlank(Unit(AText, B))) ++B;
@@ -300,12 +305,19 @@ QByteArray TIniDocument::Serialize() {
         Out = std::move(FSpare);
         Out.resize(0);
     }
-    Out.reserve(Size);
-    Out += FCodec.Bom();
+    Out.resize(Size);
+    // Copied by hand: appending to the array, line by line, took twice the
+    // instructions of the copies themselves.
+    char* To = Out.data();
+    auto Put = [&To](const char* AFrom, qsizetype ASize) {
+        if (ASize > 0) std::memcpy(To, AFrom, static_cast<std::size_t>(ASize));
+        To += ASize;
+    };
+    Put(FCodec.Bom().constData(), FCodec.Bom().size());
     for (const TSection& Section : FSections)
         for (const TLine& Line : Lines(Section)) {
-            Out += Line.Text();
-            Out += FEolBytes[Line.Eol];
+            Put(Line.Data, Line.Size);
+            Put(FEolBytes[Line.Eol].constData(), FEolBytes[Line.Eol].size());
         }
     // Point every line into the new bytes; the old ones and the arena can go.
     // Sections that gained or lost lines go back into one array.
@@ -461,7 +473,7 @@ QString TIniDocument::EncodingRefusal(const QString& ASection, const QString& AI
     if ((FRaw.size() - FCodec.Bom().size()) % FCodec.UnitSize() != 0)
         return QStringLiteral("the file is UTF-16 but has an odd number of bytes");
     for (const QString* Text : {&ASection, &AIdent, &AValue})
-        if (!FCodec.CanEncode(*Text)) return QStringLiteral("a character cannot be stored in the file's encoding");
+        if (!Text->isEmpty() && !FCodec.CanEncode(*Text)) return QStringLiteral("a character cannot be stored in the file's encoding");
     return QString();
 }
 
@@ -564,10 +576,28 @@ std::optional<bool> TIniDocument::Holds(const QString& ASection, const QString& 
 }
 
 QString TIniDocument::Write(const QString& ASection, const QString& AIdent, const QString& AValue) {
-    QString Why = Refusal(ASection, AIdent, AValue);
-    if (Why.isEmpty()) Why = EncodingRefusal(ASection, AIdent, AValue);
-    if (!Why.isEmpty()) return Why;
+    // A key the file holds already has a section and a name that could be
+    // written, and keeps their bytes: only the value is checked, and a value
+    // of printable ASCII, as most are, passes every check. That spares a save
+    // of changed values a fifth of its instructions.
     int S = SectionIndexOf(ASection);
+    const int Line = S >= 0 ? KeyLine(S, AIdent) : -1;
+    const bool Plain = Line >= 0 && IsPlainAscii(AValue);
+    const QString None;
+    const QString& Section = Line >= 0 ? None : ASection;
+    const QString& Ident = Line >= 0 ? None : AIdent;
+    QString Why = Plain ? QString() : Refusal(Section, Ident, AValue);
+    if (Why.isEmpty()) Why = EncodingRefusal(Section, Ident, Plain ? None : AValue);
+    if (!Why.isEmpty()) return Why;
+    if (Line >= 0) {
+        WriteValue(Lines(FSections[static_cast<std::size_t>(S)])[static_cast<std::size_t>(Line)], AValue);
+        return QString();
+    }
+    return Add(S, ASection, AIdent, AValue);
+}
+
+QString TIniDocument::Add(int AIndex, const QString& ASection, const QString& AIdent, const QString& AValue) {
+    int S = AIndex;
     if (S < 0) {
         const QString SectionName = TrimBlanks(ASection);
         StartNewSection();
@@ -578,11 +608,6 @@ QString TIniDocument::Write(const QString& ASection, const QString& AIdent, cons
         FSectionIndex.Insert(NameHash(SectionName), S);
     }
     TSection& Section = FSections[static_cast<std::size_t>(S)];
-
-    if (const int Line = KeyLine(S, AIdent); Line >= 0) {
-        WriteValue(Lines(Section)[static_cast<std::size_t>(Line)], AValue);
-        return QString();
-    }
     const QString Ident = TrimBlanks(AIdent);
     // A new key goes after the section's last key, before trailing comments
     // and blanks, so no key line moves.

@@ -71,6 +71,8 @@ public:
     void EraseSection(const QString& ASection);
 
 private:
+    // Write's part for a key the file lacks, in section AIndex (-1: a new one).
+    QString Add(int AIndex, const QString& ASection, const QString& AIdent, const QString& AValue);
     // Why this file's encoding cannot hold the write; an empty text when it can.
     QString EncodingRefusal(const QString& ASection, const QString& AIdent, const QString& AValue) const;
     // A line end as found; its bytes are the codec's (FEolBytes). Kept as a

@@ -104,10 +104,6 @@ QByteArray TIniCodec::Bom() const {
     }
 }
 
-int TIniCodec::UnitSize() const {
-    return FEncoding == TIniEncoding::Utf16LE || FEncoding == TIniEncoding::Utf16BE ? 2 : 1;
-}
-
 char16_t TIniCodec::Utf16UnitAt(const char* AData, qsizetype AIndex) const {
     const auto* P = reinterpret_cast<const unsigned char*>(AData);
     return FEncoding == TIniEncoding::Utf16LE ? static_cast<char16_t>(P[2 * AIndex] | (P[2 * AIndex + 1] << 8))

@@ -19,7 +19,7 @@ public:
     TIniEncoding Encoding() const { return FEncoding; }
     QByteArray Bom() const;
     // Bytes per code unit: 2 for UTF-16, else 1.
-    int UnitSize() const;
+    int UnitSize() const { return FEncoding == TIniEncoding::Utf16LE || FEncoding == TIniEncoding::Utf16BE ? 2 : 1; }
     // The code unit at AIndex (counted in units) of AData.
     char16_t UnitAt(const char* AData, qsizetype AIndex) const {
         if (FEncoding != TIniEncoding::Utf16LE && FEncoding != TIniEncoding::Utf16BE)

@@ -50,4 +50,14 @@ inline qsizetype FirstUnitAbove(QStringView AText, char16_t ALimit) {
         [ALimit](char16_t C) { return C > ALimit; });
 }
 
+// Whether every unit lies in 0x20..0x7F: text without a line break, which
+// every encoding stores as it is.
+inline bool IsPlainAscii(QStringView AText) {
+    using namespace TextScan;
+    constexpr std::uint64_t Below = csLanes * 0x20, Above = csLanes * (0x7FFF - 0x7F);
+    return FirstUnit(
+               AText, [](std::uint64_t X) { return ((((X - Below) & ~X) | (X + Above) | X) & csTops) != 0; },
+               [](char16_t C) { return C < 0x20 || C > 0x7F; }) == AText.size();
+}
+
 }  // namespace velkor::ini
