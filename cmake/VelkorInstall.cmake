@@ -1,7 +1,7 @@
 # Installation: the libraries and their headers under include/velkor/, a CMake
 # package (find_package(Velkor)), pkg-config files and a Debian package.
 include(CMakePackageConfigHelpers)
-install(TARGETS velkor velkor_values velkor_inifile velkor_platform velkor_settings_gen EXPORT VelkorTargets
+install(TARGETS velkor velkor_core velkor_values velkor_inifile velkor_platform velkor_settings_gen EXPORT VelkorTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Unspecified
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}

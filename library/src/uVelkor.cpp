@@ -154,11 +154,11 @@ TVelkor::TVelkor() : FPrivate(std::make_unique<TVelkorPrivate>(*this)) {}
 
 TVelkor::~TVelkor() = default;
 
-TIniFile* TVelkor::IniFile() const { return FPrivate->FIniFile; }
+TIniFile* TVelkor::IniFile() const { return FPrivate->IniFile(); }
 
-QString TVelkor::SectionIndent() const { return FPrivate->FSectionIndent; }
+QString TVelkor::SectionIndent() const { return FPrivate->SectionIndent(); }
 
-bool TVelkor::FollowFile() const { return FPrivate->FFollowFile; }
+bool TVelkor::FollowFile() const { return FPrivate->FollowFile(); }
 
 bool TVelkor::WriteDefaults() const { return FPrivate->FWriteDefaults; }
 
@@ -184,21 +184,13 @@ TParam* TVelkor::operator[](const QString& AIndent) const { return FPrivate->Fin
 TParam* TVelkor::Get(const QString& AIndent) const { return FPrivate->Find(AIndent); }
 
 TParam* TVelkor::Items(const QString& ASection, const QString& AIndent) const {
-    return FPrivate->Find(ASection.isEmpty() ? FPrivate->FSectionIndent : ASection, AIndent);
+    return FPrivate->Find(ASection.isEmpty() ? FPrivate->SectionIndent() : ASection, AIndent);
 }
 
-void TVelkor::SetIniFile(TIniFile* val) {
-    FPrivate->FIniFile = val;
-    FPrivate->ForgetSynced();
-    if (FPrivate->FFollowFile) {  // watch the new file instead
-        SetFollowFile(false);
-        SetFollowFile(true);
-    }
-}
+void TVelkor::SetIniFile(TIniFile* val) { FPrivate->SetIniFile(val); }
 
 void TVelkor::SetSectionIndent(const QString& val) {
-    FPrivate->FSectionIndent = val;
-    FPrivate->ForgetSynced();
+    FPrivate->SetSectionIndent(val);
     FPrivate->ForgetIndex();
 }
 
@@ -220,7 +212,7 @@ void TVelkorPrivate::Rebuild() {
     FBound.clear();
     FBound.reserve(Count);
     for (std::size_t I = 0; I < Count; ++I) {
-        const TParam* Param = List[static_cast<int>(I)];
+        TParam* Param = List[static_cast<int>(I)];
         const auto At = Aligned ? I : Where.value(Param, Old.size());
         TBound* Was = At < Old.size() ? &Old[At] : nullptr;
         const bool Same = Was && Was->Ctrl == Param->Ctrl() && Was->Key.size() == Param->Indent().size() &&
@@ -228,110 +220,26 @@ void TVelkorPrivate::Rebuild() {
         if (Same)
             FBound.push_back(std::move(*Was));
         else
-            FBound.push_back(TBound{Param, Param->Ctrl(), Param->Indent(), FPendingSections.value(Param), {}});
+            FBound.emplace_back(Param, FPendingSections.value(Param));
     }
     FPendingSections.clear();  // what was not taken up is for parameters gone from the list
 }
 
 void TVelkorPrivate::BuildIndex() {
-    FIndex.Build(Q.FParamList, FSectionIndent, [this](int AIndex) -> const QString& {
+    FIndex.Build(Q.FParamList, SectionIndent(), [this](int AIndex) -> const QString& {
         const QString& Section = FBound[static_cast<std::size_t>(AIndex)].Section;
-        return Section.isEmpty() ? FSectionIndent : Section;
+        return Section.isEmpty() ? SectionIndent() : Section;
     });
     FIndexValid = true;
 }
 
-QString TVelkorPrivate::Name(int AIndex) {
-    const QString& Section = SectionOf(AIndex);
-    const QString& Key = Q.FParamList[AIndex]->Indent();
-    return velkor::SameText(Section, FSectionIndent) ? Key : Section + u'/' + Key;
-}
-
-void TVelkorPrivate::ForgetSynced() {
-    Sync();
-    for (TBound& B : FBound) B.Merge.Known = false;
-}
-
-void TVelkorPrivate::Show(int AIndex, const std::optional<QString>& AStored) {
-    TParam* Param = Q.FParamList[AIndex];
-    // What the control will hold, which its limits (a maximum length, a
-    // range) may make less than the file holds.
-    const std::optional<QString> Shows = Param->WouldShow(AStored);
-    if (!Shows) {  // a kind that cannot tell beforehand: ask it afterwards
-        if (!Param->ShowStored(AStored)) return;
-        if (const std::optional<QString> Now = Param->Stored()) ini::SetMerge(Bound(AIndex).Merge, *Now, AStored);
-        return;
-    }
-    // A control that shows the value already is left alone: no signals, and
-    // its cursor, scrolling and undo history stay.
-    if (Param->Stored() != Shows && !Param->ShowStored(AStored)) return;
-    ini::SetMerge(Bound(AIndex).Merge, *Shows, AStored);
-}
-
-bool TVelkorPrivate::Untouched(int AIndex) {
-    const std::optional<QString> Shows = Q.FParamList[AIndex]->Stored();
-    const ini::TIniMerge& Merge = Bound(AIndex).Merge;
-    return Shows && Merge.Known && ini::ValueHash(*Shows) == Merge.Shown;
-}
-
 }  // namespace velkor
 
-void TVelkor::LoadParams() {
-    TVelkorPrivate& D = *FPrivate;
-    TIniFile* const File = D.FIniFile;
-    if (!File) return;
-    // One look at the file on disk for the whole load; the controls' changes
-    // are the set's own.
-    File->BeginReads();
-    ++D.FQuiet;
-    const auto EndReads = qScopeGuard([&D, File] {
-        --D.FQuiet;
-        File->EndReads();
-    });
-    if (D.FFollowFile) D.FSeen = D.StoredValues();
-    for (int I = 0; I < FParamList.Count(); ++I) {  // by index: a control's slot may bind more
-        TParam* Param = FParamList[I];
-        if (!Param->Ctrl()) continue;  // bound to no control, or it is gone
-        D.Show(I, File->ReadValue(D.SectionOf(I), Param->Indent()));
-    }
-}
+void TVelkor::LoadParams() { FPrivate->Load(); }
 
 void TVelkor::SaveParams() {
-    TVelkorPrivate& D = *FPrivate;
-    if (!D.FIniFile) return;
-    std::vector<velkor::ini::TMergedWrite> Writes;
-    Writes.reserve(static_cast<std::size_t>(FParamList.Count()));
-    for (int I = 0; I < FParamList.Count(); ++I) {
-        TParam* Param = FParamList[I];
-        std::optional<QString> Text = Param->Stored();
-        if (!Text) continue;  // not saved, or its control is gone
-        velkor::ini::TIniMerge& Merge = D.Bound(I).Merge;
-        Merge.Kept = false;
-        // With the parameter's merge record, a control still showing what the
-        // set last loaded or saved writes its key only where the file lacks it.
-        // A default that is not to be written takes its key out instead.
-        const bool Erase = !D.FWriteDefaults && Param->WouldShow(std::nullopt) == Text;
-        Writes.push_back({{D.SectionOf(I), Param->Indent(), std::move(*Text), Erase}, &Merge});
-    }
-    // One atomic replacement: a failure part-way can leave no mix of old and new values.
-    velkor::ini::WriteMerged(*D.FIniFile, Writes);
-
-    // Untouched controls whose key another program changed show what the file
-    // kept, as following would show it.
-    QStringList Kept;
-    {
-        ++D.FQuiet;
-        const auto Loud = qScopeGuard([&D] { --D.FQuiet; });
-        for (int I = 0; I < FParamList.Count(); ++I) {
-            TParam* Param = FParamList[I];
-            velkor::ini::TIniMerge& Merge = D.Bound(I).Merge;
-            if (!Merge.Kept || !Param->Ctrl()) continue;
-            Merge.Kept = false;
-            D.Show(I, D.FIniFile->ReadValue(D.SectionOf(I), Param->Indent()));
-            if (const QString Name = D.Name(I); !Kept.contains(Name)) Kept << Name;
-        }
-    }
-    if (D.FFollowFile) D.FSeen = D.StoredValues();  // our own change is no news
+    const QStringList Kept = FPrivate->Save();
+    if (!FPrivate->IniFile()) return;
     emit Saved();
     if (!Kept.isEmpty()) emit FileChanged(Kept);
 }
@@ -372,11 +280,11 @@ int TVelkor::BindForm(TWinControl* AForm) {
     if (AForm) Visit(AForm, SectionOf(AForm, QString()));
 
     const auto Effective = [&D](const QString& ASection) -> const QString& {
-        return ASection.isEmpty() ? D.FSectionIndent : ASection;
+        return ASection.isEmpty() ? D.SectionIndent() : ASection;
     };
     const auto Named = [&](const TMarked& AMarked) {
         const QString& Section = Effective(AMarked.Section);
-        return velkor::SameText(Section, D.FSectionIndent) ? AMarked.Key : Section + u'/' + AMarked.Key;
+        return velkor::SameText(Section, D.SectionIndent()) ? AMarked.Key : Section + u'/' + AMarked.Key;
     };
     // Keys already taken, by this set's earlier bindings and by the form. A
     // form has some hundred controls at most: a look through them all is enough.

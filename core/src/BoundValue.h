@@ -1,0 +1,26 @@
+#pragma once
+// What a parameter set asks of one bound control, whatever toolkit draws it:
+// a widget kind and a Qt Quick kind answer the same questions, so that the
+// set's loading, saving, merging and following are written once.
+#include <QString>
+#include <optional>
+
+namespace velkor::core {
+
+class TBoundValue {
+public:
+    virtual ~TBoundValue() = default;
+    // Bound to a control that still exists.
+    virtual bool Live() const = 0;
+    // The control's value in stored form; nothing for a value that is not saved.
+    virtual std::optional<QString> Stored() const = 0;
+    // Shows a stored text, or the default where it is absent or does not
+    // convert, as a load does; false, with nothing shown, for a value that is
+    // not loaded.
+    virtual bool ShowStored(const std::optional<QString>& AText) = 0;
+    // What ShowStored(AText) would make the control show, in stored form,
+    // without touching it; nothing where that cannot be told beforehand.
+    virtual std::optional<QString> WouldShow(const std::optional<QString>& AText) const = 0;
+};
+
+}  // namespace velkor::core

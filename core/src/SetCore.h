@@ -1,0 +1,121 @@
+#pragma once
+// The parameter set's work, whatever toolkit its controls belong to: loads
+// stored values into bound values, saves them as one merged atomic write,
+// tells whether anything changed or shows its default, and follows the file
+// as other programs change it. A front end (the widget set, a Qt Quick form)
+// derives from it and hands it its bindings.
+#include <velkor/Export.h>
+#include <velkor/IniFiles.h>
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include "BoundValue.h"
+#include "IniMerge.h"
+
+class QFileSystemWatcher;
+class QTimer;
+
+namespace velkor::core {
+
+// What a set keeps of one binding besides its value.
+struct TBinding {
+    QString Key;
+    QString Section;  // empty: the set's own
+    // What the set last loaded into the control or saved from it, and what
+    // the file held then: a save leaves another program's change to the key
+    // alone while the control still shows that.
+    ini::TIniMerge Merge;
+};
+
+class VELKOR_API TSetCore {
+public:
+    TSetCore();
+    TSetCore(const TSetCore&) = delete;
+    TSetCore& operator=(const TSetCore&) = delete;
+    virtual ~TSetCore();
+
+    TIniFile* IniFile() const { return FIniFile; }
+    // Not owned. Forgets what the controls showed, and follows the new file.
+    void SetIniFile(TIniFile* AFile);
+    const QString& SectionIndent() const { return FSectionIndent; }
+    void SetSectionIndent(const QString& ASection);
+
+    // The binding's section, and its key as FileChanged names it: alone in
+    // the set's own section, else as Section/Key.
+    const QString& SectionOf(std::size_t AIndex);
+    QString Name(std::size_t AIndex);
+
+    // Stored values, or defaults, into every live bound value.
+    void Load();
+    // Every bound value into the file as one atomic write; throws
+    // EIniFileException, with nothing written. Returns the names of the keys
+    // whose untouched controls now show another program's value, kept.
+    QStringList Save();
+    bool HasChanged();
+    bool IsDefault();
+    // Shows every default; whether anything changed.
+    bool RestoreDefaults();
+    // Forgets what every control showed: the file or section is another one.
+    void ForgetSynced();
+
+    bool FollowFile() const { return FFollowFile; }
+    void SetFollowFile(bool AFollow);
+
+    // Whether the set itself is changing the controls: their change signals
+    // are then not the user's.
+    bool Quiet() const { return FQuiet > 0; }
+
+    bool FWriteDefaults = true;
+
+protected:
+    // The bindings, by index; a front end brings them in line on each call.
+    virtual std::size_t Count() = 0;
+    virtual TBinding& Binding(std::size_t AIndex) = 0;
+    virtual TBoundValue& Value(std::size_t AIndex) = 0;
+    // Another program changed the stored values of these keys (see Name).
+    virtual void FileChanged(const QStringList& AKeys) = 0;
+
+    // Marks the set's own changes to the controls for as long as it lives.
+    class TQuietScope {
+    public:
+        explicit TQuietScope(TSetCore& ASet) : FSet(ASet) { ++FSet.FQuiet; }
+        ~TQuietScope() { --FSet.FQuiet; }
+        TQuietScope(const TQuietScope&) = delete;
+        TQuietScope& operator=(const TQuietScope&) = delete;
+
+    private:
+        TSetCore& FSet;
+    };
+
+private:
+    // Shows what is stored (or the default), as a load does, and records what
+    // the control then shows.
+    void Show(std::size_t AIndex, const std::optional<QString>& AStored);
+    // Whether the control has been left as the set last loaded, saved or
+    // followed it.
+    bool Untouched(std::size_t AIndex);
+    // The bound keys' stored values now, by section and key.
+    using TStoredValues = QHash<QPair<QString, QString>, std::optional<QString>>;
+    TStoredValues StoredValues();
+    // Re-arms the watcher, and picks up what another program changed.
+    void FileTouched();
+    void Follow();
+
+    TIniFile* FIniFile = nullptr;
+    QString FSectionIndent = QStringLiteral("Main");
+    int FQuiet = 0;
+    bool FFollowFile = false;
+    std::unique_ptr<QFileSystemWatcher> FWatcher;  // while following
+    std::unique_ptr<QTimer> FFollowTimer;          // gathers a burst of changes into one look
+    QElapsedTimer FBurst;                          // since the burst's first change
+    TStoredValues FSeen;                           // stored values as last seen
+};
+
+}  // namespace velkor::core
