@@ -1,0 +1,92 @@
+#pragma once
+/// @file
+/// Qt Quick forms bound to keys of an INI settings file: the QML module
+/// `Velkor` 1.0, with the item `SettingsForm` and the attached properties
+/// `Velkor.key`, `Velkor.section`, `Velkor.defaultValue`, `Velkor.property`
+/// and `Velkor.value`. A form loads, saves, merges and follows the file as
+/// TVelkor does, through the same engine.
+#include <QQuickItem>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include <velkor/Export.h>
+
+namespace velkor::quick {
+class TSettingsFormPrivate;
+
+/// Registers the module `Velkor` 1.0 with the QML engine; once is enough, and
+/// more calls do nothing. A program linked with this library gets it when its
+/// QCoreApplication starts; the call is for one that makes its engine earlier.
+VELKOR_API void RegisterTypes();
+}  // namespace velkor::quick
+
+/// A form item: the marked items among its descendants (`Velkor.key`) bind to
+/// it when it completes, and it then loads once by itself. A marked item that
+/// cannot be bound is reported through error() and left out; the others bind.
+class VELKOR_API TSettingsForm : public QQuickItem {
+    Q_OBJECT
+    /// The settings file: a local path, or a `file:` URL. Setting it after
+    /// the form completed loads from the new file.
+    Q_PROPERTY(QString fileName READ FileName WRITE SetFileName NOTIFY fileNameChanged)
+    /// The section of every key whose item names none (default `Main`).
+    Q_PROPERTY(QString section READ Section WRITE SetSection NOTIFY sectionChanged)
+    /// Whether other programs' changes to the file are picked up: each
+    /// control the user left alone takes its key's new value.
+    Q_PROPERTY(bool followFile READ FollowFile WRITE SetFollowFile NOTIFY followFileChanged)
+    /// Some bound control shows something other than what load() would give it.
+    Q_PROPERTY(bool hasChanged READ HasChanged NOTIFY hasChangedChanged)
+    /// Every bound control shows its default.
+    Q_PROPERTY(bool isDefault READ IsDefault NOTIFY isDefaultChanged)
+
+public:
+    explicit TSettingsForm(QQuickItem* AParent = nullptr);
+    ~TSettingsForm() override;
+
+    QString FileName() const;
+    void SetFileName(const QString& AFileName);
+    QString Section() const;
+    void SetSection(const QString& ASection);
+    bool FollowFile() const;
+    void SetFollowFile(bool AFollow);
+    bool HasChanged() const;
+    bool IsDefault() const;
+
+    /// Stored values into the bound controls, defaults for what is missing.
+    Q_INVOKABLE void load();
+    /// The controls' values into the file, every section's, as one atomic
+    /// write; a control the user left alone does not overwrite another
+    /// program's change to its key. False, with error() emitted and nothing
+    /// written, when the save failed; a save with nothing changed leaves the
+    /// file untouched.
+    Q_INVOKABLE bool save();
+    /// Shows every control's default without touching the file; emits
+    /// changed() once if anything changed.
+    Q_INVOKABLE void restoreDefaults();
+
+signals:
+    /// A bound control's value changed through the user or through code;
+    /// loading and following the file do not emit it.
+    void changed();
+    /// A save succeeded.
+    void saved();
+    /// Another program changed these keys: a key of the form's own section
+    /// alone, a key of another section as `Section/Key`.
+    void fileChanged(const QStringList& keys);
+    /// An item that cannot be bound, a file that cannot be used, a save that
+    /// failed: what and why.
+    void error(const QString& message);
+
+    void fileNameChanged();
+    void sectionChanged();
+    void followFileChanged();
+    void hasChangedChanged();
+    void isDefaultChanged();
+
+protected:
+    void componentComplete() override;
+
+private:
+    friend class velkor::quick::TSettingsFormPrivate;
+    std::unique_ptr<velkor::quick::TSettingsFormPrivate> FPrivate;
+};

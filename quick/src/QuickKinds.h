@@ -1,0 +1,62 @@
+#pragma once
+// The Qt Quick control kinds a settings form binds: each keeps an item's
+// value in the same stored form as the widget kind of the same control, so
+// that a file saved by either front end loads identically in the other.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+#include "BoundValue.h"
+
+namespace velkor::quick {
+
+// One bound item. The text shown is a stored text that converts, else the
+// default, else what the item shows already.
+class TQuickValue : public QObject, public core::TBoundValue {
+    Q_OBJECT
+
+public:
+    explicit TQuickValue(QObject* AItem) : FItem(AItem) {}
+
+    bool Live() const override { return !FItem.isNull(); }
+    std::optional<QString> Stored() const override;
+    bool ShowStored(const std::optional<QString>& AText) override;
+    std::optional<QString> WouldShow(const std::optional<QString>& AText) const override;
+
+    // The default, in stored form.
+    void SetDefault(const QString& AStored) { FDefault = AStored; }
+    // A value of the bound property's type in stored form; nothing where it
+    // is not one.
+    virtual std::optional<QString> StoredOf(const QVariant& AValue) const = 0;
+    // Starts emitting Changed() as the item's value changes.
+    virtual void Watch() = 0;
+
+signals:
+    void Changed();
+
+protected:
+    // The item's value in stored form; the item is there.
+    virtual QString StoredValue() const = 0;
+    // The stored form the item would show for AText, within its limits;
+    // nothing where the text does not convert.
+    virtual std::optional<QString> Converted(const QString& AText) const = 0;
+    // Shows a text that Converted gave.
+    virtual void SetStoredValue(const QString& AText) = 0;
+
+    QPointer<QObject> FItem;
+
+protected Q_SLOTS:
+    void Notify() { emit Changed(); }
+
+private:
+    QString FDefault;
+};
+
+// A new bound value for the item: its kind from the property named, or else
+// from the item's class. Nothing, with AWhy saying why, where none binds it.
+std::unique_ptr<TQuickValue> NewQuickValue(QObject* AItem, const QString& AProperty, QString& AWhy);
+
+}  // namespace velkor::quick

@@ -1,0 +1,291 @@
+#include <velkor/SettingsForm.h>
+
+#include <velkor/IniFiles.h>
+#include <velkor/SysUtils.h>
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QUrl>
+#include <QtQml/qqml.h>
+#include <vector>
+
+#include "QuickKinds.h"
+#include "SetCore.h"
+#include "VelkorAttached.h"
+
+namespace velkor::quick {
+
+class TSettingsFormPrivate final : public core::TSetCore {
+public:
+    explicit TSettingsFormPrivate(TSettingsForm& AOwner) : Q(AOwner) {}
+
+    struct TBound {
+        core::TBinding Binding;
+        std::unique_ptr<TQuickValue> Value;
+    };
+
+    // Binds every marked item below the form, reporting those that cannot be.
+    void Bind();
+    // Opens the file fileName names; false, reported, where it names none.
+    bool Open();
+    // Loads, and reports a file that could not be read.
+    void LoadReported();
+    // Brings hasChanged and isDefault up to date, with their signals.
+    void Recheck();
+    void Report(const QString& AMessage) { emit Q.error(AMessage); }
+
+    TSettingsForm& Q;
+    QString FFileName;
+    std::unique_ptr<TIniFile> FFile;
+    std::vector<TBound> FBound;
+    bool FComplete = false;
+    bool FHasChanged = false;
+    bool FIsDefault = true;
+
+protected:
+    std::size_t Count() override { return FBound.size(); }
+    core::TBinding& Binding(std::size_t AIndex) override { return FBound[AIndex].Binding; }
+    core::TBoundValue& Value(std::size_t AIndex) override { return *FBound[AIndex].Value; }
+    void FileChanged(const QStringList& AKeys) override {
+        emit Q.fileChanged(AKeys);
+        Recheck();
+    }
+};
+
+namespace {
+
+// An item as messages name it.
+QString ItemName(const QObject* AItem) {
+    const QString Class = QString::fromLatin1(AItem->metaObject()->className());
+    return AItem->objectName().isEmpty() ? Class : QStringLiteral("\"%1\" of class %2").arg(AItem->objectName(), Class);
+}
+
+// The item's children in the QML tree: its child items, in their order, then
+// its other objects (a ButtonGroup, say).
+QList<QObject*> ChildrenOf(const QObject* AObject) {
+    QList<QObject*> Children;
+    if (const auto* Item = qobject_cast<const QQuickItem*>(AObject))
+        for (QQuickItem* Child : Item->childItems()) Children << Child;
+    for (QObject* Child : AObject->children())
+        if (!Children.contains(Child)) Children << Child;
+    return Children;
+}
+
+}  // namespace
+
+void TSettingsFormPrivate::Bind() {
+    struct TMarked {
+        QObject* Item;
+        const TVelkorAttached* Mark;
+        QString Section;  // empty: the form's own
+    };
+    std::vector<TMarked> Marked;
+    QSet<const QObject*> Seen;
+    // Depth first, each item's section its own Velkor.section or the one above it.
+    const std::function<void(const QObject*, const QString&)> Visit = [&](const QObject* AParent,
+                                                                          const QString& AAbove) {
+        for (QObject* Child : ChildrenOf(AParent)) {
+            if (Seen.contains(Child)) continue;
+            Seen.insert(Child);
+            const TVelkorAttached* Mark = AttachedTo(Child);
+            const QString Section = Mark && !Mark->Section().isEmpty() ? Mark->Section() : AAbove;
+            if (Mark && Mark->Marked()) Marked.push_back({Child, Mark, Section});
+            Visit(Child, Section);
+        }
+    };
+    Visit(&Q, QString());
+
+    const auto Effective = [this](const QString& ASection) -> const QString& {
+        return ASection.isEmpty() ? SectionIndent() : ASection;
+    };
+    for (const TMarked& M : Marked) {
+        const QString& Key = M.Mark->Key();
+        const QString Section = Effective(M.Section);
+        const QString Named = SameText(Section, SectionIndent()) ? Key : Section + u'/' + Key;
+        const auto Refuse = [&](const QString& AWhy) {
+            Report(QStringLiteral("Cannot bind item %1 to the settings key \"%2\": %3").arg(ItemName(M.Item), Named, AWhy));
+        };
+        if (Key.trimmed().isEmpty()) {
+            Report(QStringLiteral("Cannot bind item %1: its Velkor.key is empty").arg(ItemName(M.Item)));
+            continue;
+        }
+        if (const QString Why = TIniFile::Refusal(Section, Key, QString()); !Why.isEmpty()) {
+            Refuse(Why);
+            continue;
+        }
+        const auto Holder = std::find_if(FBound.begin(), FBound.end(), [&](const TBound& B) {
+            return SameText(B.Binding.Key, Key) && SameText(Effective(B.Binding.Section), Section);
+        });
+        if (Holder != FBound.end()) {
+            Refuse(QStringLiteral("item %1 has it").arg(ItemName(Holder->Value->parent())));
+            continue;
+        }
+        QString Why;
+        std::unique_ptr<TQuickValue> Value = NewQuickValue(M.Item, M.Mark->Property(), Why);
+        if (!Value) {
+            Refuse(Why);
+            continue;
+        }
+        // The default is the item's value now, unless its mark gives one.
+        std::optional<QString> Default = Value->Stored();
+        if (M.Mark->DefaultValue().isValid()) {
+            Default = Value->StoredOf(M.Mark->DefaultValue());
+            if (!Default) {
+                Refuse(QStringLiteral("its Velkor.defaultValue \"%1\" is not a value it can show")
+                           .arg(M.Mark->DefaultValue().toString()));
+                continue;
+            }
+        }
+        Value->SetDefault(Default.value_or(QString()));
+        Value->setParent(nullptr);
+        Value->Watch();
+        QObject::connect(Value.get(), &TQuickValue::Changed, &Q, [this] {
+            if (Quiet()) return;
+            emit Q.changed();
+            Recheck();
+        });
+        FBound.push_back({{Key, M.Section, {}}, std::move(Value)});
+    }
+}
+
+bool TSettingsFormPrivate::Open() {
+    QString Path = FFileName;
+    if (Path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl Url(Path);
+        Path = Url.isLocalFile() ? Url.toLocalFile() : QString();
+    } else if (const QUrl Url(Path); Url.scheme().size() > 1 && Path.contains(QLatin1String("://"))) {
+        Path.clear();  // another scheme: not a file of this machine
+    }
+    if (Path.isEmpty()) {
+        FFile.reset();
+        SetIniFile(nullptr);
+        Report(FFileName.isEmpty()
+                   ? QStringLiteral("The settings form has no fileName")
+                   : QStringLiteral("Cannot use \"%1\" as the settings file: it is not a local file").arg(FFileName));
+        return false;
+    }
+    auto File = std::make_unique<TIniFile>(Path);
+    SetIniFile(File.get());
+    FFile = std::move(File);
+    return true;
+}
+
+void TSettingsFormPrivate::LoadReported() {
+    if (!FFile) return;
+    Load();
+    if (FFile->Status() == isAccessError)
+        Report(QStringLiteral("Cannot read the settings file \"%1\"").arg(FFile->FilePath()));
+    else if (FFile->Status() == isFormatError)
+        Report(QStringLiteral("Cannot decode the settings file \"%1\"").arg(FFile->FilePath()));
+}
+
+void TSettingsFormPrivate::Recheck() {
+    const bool Changed = HasChanged();
+    const bool Default = IsDefault();
+    if (Changed != FHasChanged) {
+        FHasChanged = Changed;
+        emit Q.hasChangedChanged();
+    }
+    if (Default != FIsDefault) {
+        FIsDefault = Default;
+        emit Q.isDefaultChanged();
+    }
+}
+
+void RegisterTypes() {
+    static const bool Registered = [] {
+        qmlRegisterType<TSettingsForm>("Velkor", 1, 0, "SettingsForm");
+        qmlRegisterUncreatableType<TVelkorQml>(
+            "Velkor", 1, 0, "Velkor",
+            QStringLiteral("Velkor only marks items: Velkor.key, .section, .defaultValue, .property, .value"));
+        return true;
+    }();
+    (void)Registered;
+}
+
+}  // namespace velkor::quick
+
+namespace {
+// A program that links the library can import the module without a call.
+void RegisterAtStart() { velkor::quick::RegisterTypes(); }
+}  // namespace
+Q_COREAPP_STARTUP_FUNCTION(RegisterAtStart)
+
+using velkor::quick::TSettingsFormPrivate;
+
+TSettingsForm::TSettingsForm(QQuickItem* AParent)
+    : QQuickItem(AParent), FPrivate(std::make_unique<TSettingsFormPrivate>(*this)) {}
+
+TSettingsForm::~TSettingsForm() = default;
+
+QString TSettingsForm::FileName() const { return FPrivate->FFileName; }
+
+void TSettingsForm::SetFileName(const QString& AFileName) {
+    if (AFileName == FPrivate->FFileName) return;
+    FPrivate->FFileName = AFileName;
+    emit fileNameChanged();
+    if (!FPrivate->FComplete) return;
+    if (FPrivate->Open()) FPrivate->LoadReported();
+    FPrivate->Recheck();
+}
+
+QString TSettingsForm::Section() const { return FPrivate->SectionIndent(); }
+
+void TSettingsForm::SetSection(const QString& ASection) {
+    if (ASection == FPrivate->SectionIndent()) return;
+    FPrivate->SetSectionIndent(ASection);
+    emit sectionChanged();
+    if (!FPrivate->FComplete) return;
+    FPrivate->LoadReported();
+    FPrivate->Recheck();
+}
+
+bool TSettingsForm::FollowFile() const { return FPrivate->TSetCore::FollowFile(); }
+
+void TSettingsForm::SetFollowFile(bool AFollow) {
+    if (AFollow == FollowFile()) return;
+    FPrivate->TSetCore::SetFollowFile(AFollow);
+    emit followFileChanged();
+}
+
+bool TSettingsForm::HasChanged() const { return FPrivate->FHasChanged; }
+
+bool TSettingsForm::IsDefault() const { return FPrivate->FIsDefault; }
+
+void TSettingsForm::load() {
+    if (!FPrivate->FFile) {
+        FPrivate->Open();
+        if (!FPrivate->FFile) return;
+    }
+    FPrivate->LoadReported();
+    FPrivate->Recheck();
+}
+
+bool TSettingsForm::save() {
+    if (!FPrivate->FFile && !FPrivate->Open()) return false;
+    QStringList Kept;
+    try {
+        Kept = FPrivate->Save();
+    } catch (const velkor::Exception& E) {
+        FPrivate->Report(E.Message());
+        FPrivate->Recheck();
+        return false;
+    }
+    emit saved();
+    if (!Kept.isEmpty()) emit fileChanged(Kept);
+    FPrivate->Recheck();
+    return true;
+}
+
+void TSettingsForm::restoreDefaults() {
+    if (FPrivate->RestoreDefaults()) emit changed();
+    FPrivate->Recheck();
+}
+
+void TSettingsForm::componentComplete() {
+    QQuickItem::componentComplete();
+    FPrivate->Bind();
+    FPrivate->FComplete = true;
+    if (FPrivate->Open()) FPrivate->LoadReported();
+    FPrivate->Recheck();
+}

@@ -1,0 +1,35 @@
+#include "VelkorAttached.h"
+
+namespace velkor::quick {
+
+void TVelkorAttached::SetKey(const QString& AKey) {
+    FKey = AKey;
+    FMarked = true;
+    emit markChanged();
+}
+
+void TVelkorAttached::SetSection(const QString& ASection) {
+    FSection = ASection;
+    emit markChanged();
+}
+
+void TVelkorAttached::SetDefaultValue(const QVariant& AValue) {
+    FDefaultValue = AValue;
+    emit markChanged();
+}
+
+void TVelkorAttached::SetProperty(const QString& AProperty) {
+    FProperty = AProperty;
+    emit markChanged();
+}
+
+void TVelkorAttached::SetValue(const QVariant& AValue) {
+    FValue = AValue;
+    emit markChanged();
+}
+
+TVelkorAttached* AttachedTo(const QObject* AItem) {
+    return qobject_cast<TVelkorAttached*>(qmlAttachedPropertiesObject<TVelkorQml>(AItem, false));
+}
+
+}  // namespace velkor::quick
