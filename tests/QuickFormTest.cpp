@@ -5,6 +5,8 @@
 #include <velkor/uVelkor.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -158,5 +160,237 @@ TEST_P(QuickKindTest, StoresLoadsAndDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, QuickKindTest, ::testing::ValuesIn(csKinds),
                          [](const ::testing::TestParamInfo<TKindCase>& AInfo) { return AInfo.param.Name; });
+
+// A mark that cannot bind is reported, naming the item and why, and the
+// others bind all the same.
+TEST_F(QuickFormTest, AMarkThatCannotBindIsReportedAndTheRestBind) {
+    const struct {
+        const char* Item;
+        const char* Message;
+    } Cases[] = {
+        {R"(Item { objectName: "blank"; Velkor.key: "" })",
+         R"(Cannot bind item "blank" of type Item: its Velkor.key is empty)"},
+        {R"(TextField { objectName: "eq"; Velkor.key: "a=b" })", R"(Cannot bind item "eq" of type TextField to the settings key "a=b": )"},
+        {R"(TextField { objectName: "twice"; Velkor.key: "good" })", R"(to the settings key "good": item "first" of type TextField has it)"},
+        {R"(Item { objectName: "plain"; Velkor.key: "P" })", "without a value to store; name one with Velkor.property"},
+        {R"(Rectangle { Velkor.key: "R"; Velkor.property: "nosuch" })", R"(item of type Rectangle to the settings key "R": it has no property "nosuch")"},
+        {R"(Rectangle { Velkor.key: "R2"; Velkor.property: "parent" })", R"(its property "parent" is of type QQuickItem*, which has no stored form)"},
+        {R"(SpinBox { Velkor.key: "S"; Velkor.defaultValue: "many" })", R"(its Velkor.defaultValue "many" is not a value it can show)"},
+        {R"(Button { Velkor.key: "B" })", "it is a button that cannot be checked"},
+        {R"(TextField { Velkor.key: "T"; Velkor.section: "a]b" })", R"(to the settings key "a]b/T": )"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Item);
+        const QString File = Path("errors.ini");
+        auto Form = Make(File, QStringLiteral("Column { TextField { objectName: \"first\"; text: \"g\"; "
+                                              "Velkor.key: \"Good\" }\n%1 }")
+                                   .arg(QString::fromUtf8(Case.Item)));
+        ASSERT_TRUE(Form);
+        ASSERT_EQ(Form->Errors.size(), 1) << Form->Errors.join(u'\n').toStdString();
+        EXPECT_TRUE(Form->Errors[0].contains(QString::fromUtf8(Case.Message))) << Form->Errors[0].toStdString();
+        ASSERT_TRUE(Form->Form->save());
+        EXPECT_EQ(ReadBytes(File), "[Main]\nGood=g\n");
+        QFile::remove(File);
+    }
+}
+
+// A file name that names no local file is reported, and so is a save that
+// fails: then save() is false and saved() is not emitted.
+TEST_F(QuickFormTest, ABadFileOrAFailedSaveIsReported) {
+    const QString Field = QStringLiteral(R"(TextField { text: "x"; Velkor.key: "K" })");
+    for (const auto& [Name, Message] : {std::pair{QStringLiteral("http://example.org/a.ini"), QStringLiteral(
+                                            R"(Cannot use "http://example.org/a.ini" as the settings file: it is not a local file)")},
+                                        std::pair{QString(), QStringLiteral("The settings form has no fileName")}}) {
+        auto Form = Make(Name, Field);
+        ASSERT_TRUE(Form);
+        EXPECT_EQ(Form->Errors, QStringList{Message});
+        EXPECT_FALSE(Form->Form->save());
+        EXPECT_EQ(Form->Errors.size(), 2);
+    }
+
+    WriteBytes(Path("plain"), "not a folder");
+    const QString Blocked = Path("plain/settings.ini");
+    auto Form = Make(QUrl::fromLocalFile(Blocked).toString(), Field);
+    ASSERT_TRUE(Form);
+    EXPECT_EQ(Form->Errors, QStringList{QStringLiteral("Cannot read the settings file \"%1\"").arg(Blocked)});
+    QSignalSpy Saved(Form->Form.get(), &TSettingsForm::saved);
+    EXPECT_FALSE(Form->Form->save());
+    ASSERT_EQ(Form->Errors.size(), 2);
+    EXPECT_TRUE(Form->Errors[1].startsWith(QStringLiteral("Unable to write to ") + Blocked)) << Form->Errors[1].toStdString();
+    EXPECT_EQ(Saved.count(), 0);
+    EXPECT_EQ(ReadBytes(Path("plain")), "not a folder");
+}
+
+// hasChanged follows the user's keys and clicks, and notifies, so that an
+// Apply button bound to it is enabled exactly while there is something to save.
+TEST_F(QuickFormTest, HasChangedFollowsTheUserAndNotifies) {
+    const QString File = Path("state.ini");
+    WriteBytes(File, "[Main]\nName=ab\n");
+    auto Form = Make(File, QStringLiteral(R"(
+        Column {
+            TextField { id: name; text: "a"; Velkor.key: "Name" }
+            CheckBox { id: box; Velkor.key: "Box" }
+            Button { id: apply; text: "Apply"; enabled: form.hasChanged }
+        })"));
+    ASSERT_TRUE(Form);
+    QQuickWindow& Window = *Form->Window;
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    EXPECT_FALSE(Form->Form->HasChanged());
+    EXPECT_FALSE(Form->Form->IsDefault());
+    QSignalSpy Notified(Form->Form.get(), &TSettingsForm::hasChangedChanged);
+    QSignalSpy Changed(Form->Form.get(), &TSettingsForm::changed);
+
+    Form->Run(QStringLiteral("name.forceActiveFocus(); name.cursorPosition = 2"));
+    QTest::keyClick(&Window, Qt::Key_C);
+    EXPECT_EQ(Form->Eval(QStringLiteral("name.text")).toString(), QStringLiteral("abc"));
+    EXPECT_TRUE(Form->Form->HasChanged());
+    EXPECT_TRUE(Form->Eval(QStringLiteral("apply.enabled")).toBool());
+    EXPECT_EQ(Notified.count(), 1);
+    QTest::keyClick(&Window, Qt::Key_Backspace);
+    EXPECT_FALSE(Form->Form->HasChanged());
+    EXPECT_FALSE(Form->Eval(QStringLiteral("apply.enabled")).toBool());
+    EXPECT_EQ(Notified.count(), 2);
+    EXPECT_EQ(Changed.count(), 2);
+
+    auto* Box = qvariant_cast<QQuickItem*>(Form->Eval(QStringLiteral("box")));
+    ASSERT_TRUE(Box);
+    QTest::mouseClick(&Window, Qt::LeftButton, {}, Box->mapToScene(QPointF(10, Box->height() / 2)).toPoint());
+    EXPECT_TRUE(Form->Eval(QStringLiteral("box.checked")).toBool());
+    EXPECT_TRUE(Form->Form->HasChanged());
+    EXPECT_EQ(Changed.count(), 3);
+    ASSERT_TRUE(Form->Form->save());
+    EXPECT_FALSE(Form->Form->HasChanged());
+    EXPECT_EQ(ReadBytes(File), "[Main]\nName=ab\nBox=1\n");
+
+    // Restoring the defaults changes two controls, and says so once.
+    QSignalSpy IsDefault(Form->Form.get(), &TSettingsForm::isDefaultChanged);
+    Form->Form->restoreDefaults();
+    EXPECT_EQ(Changed.count(), 4);
+    EXPECT_TRUE(Form->Form->IsDefault());
+    EXPECT_EQ(IsDefault.count(), 1);
+    EXPECT_TRUE(Form->Form->HasChanged());
+    Form->Form->load();
+    EXPECT_FALSE(Form->Form->HasChanged());
+    EXPECT_EQ(Changed.count(), 4);
+}
+
+// A save is one replacement of the file, comments and other keys kept; a
+// save with nothing changed leaves the file as it is.
+TEST_F(QuickFormTest, ASaveIsOneAtomicWriteAndNothingChangedWritesNothing) {
+    const QString File = Path("atomic.ini");
+    WriteBytes(File, "; mine\n[Main]\nOther=1\nA=old\n[Net]\nPort=1\n");
+    auto Form = Make(File, QStringLiteral(R"(
+        Column {
+            TextField { id: a; Velkor.key: "A" }
+            SpinBox { id: port; to: 9999; Velkor.key: "Port"; Velkor.section: "Net" }
+        })"));
+    ASSERT_TRUE(Form);
+    const ino_t Before = Inode(File);
+    ASSERT_TRUE(Form->Form->save());
+    EXPECT_EQ(Inode(File), Before);
+
+    Form->Run(QStringLiteral("a.text = 'new'; port.value = 8080"));
+    ASSERT_TRUE(Form->Form->save());
+    EXPECT_NE(Inode(File), Before);
+    EXPECT_EQ(ReadBytes(File), "; mine\n[Main]\nOther=1\nA=new\n[Net]\nPort=8080\n");
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("atomic.ini")});
+}
+
+// Two forms on one file follow each other: an untouched control takes the
+// other form's value, an edited one keeps the user's, and fileChanged names
+// the keys, another section's as Section/Key.
+TEST_F(QuickFormTest, TwoFormsOnOneFileFollowEachOther) {
+    const QString File = Path("shared.ini");
+    const QString Body = QStringLiteral(R"(
+        Column {
+            TextField { id: one; Velkor.key: "One" }
+            TextField { id: two; Velkor.key: "Two" }
+            SpinBox { id: port; to: 9999; Velkor.key: "Port"; Velkor.section: "Net" }
+        })");
+    auto Mine = Make(File, Body, QStringLiteral("followFile: true"));
+    auto Theirs = Make(File, Body, QStringLiteral("followFile: true"));
+    ASSERT_TRUE(Mine && Theirs);
+    QSignalSpy Heard(Mine->Form.get(), &TSettingsForm::fileChanged);
+    Mine->Run(QStringLiteral("two.text = 'mine'"));
+
+    Theirs->Run(QStringLiteral("one.text = 'theirs 1'; two.text = 'theirs 2'; port.value = 42"));
+    ASSERT_TRUE(Theirs->Form->save());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Heard.count() > 0; }, 5000));
+    EXPECT_EQ(Heard.at(0).at(0).toStringList(), (QStringList{"One", "Two", "Net/Port"}));
+    EXPECT_EQ(Mine->Eval(QStringLiteral("one.text")).toString(), QStringLiteral("theirs 1"));
+    EXPECT_EQ(Mine->Eval(QStringLiteral("two.text")).toString(), QStringLiteral("mine"));
+    EXPECT_EQ(Mine->Eval(QStringLiteral("port.value")).toInt(), 42);
+    EXPECT_TRUE(Mine->Form->HasChanged());
+
+    ASSERT_TRUE(Mine->Form->save());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Theirs->Eval(QStringLiteral("two.text")).toString() == "mine"; }, 5000));
+    EXPECT_FALSE(Theirs->Form->HasChanged());
+}
+
+// A file the widget dialog saved loads into the QML form, which writes it
+// back byte for byte, and the widget dialog loads that again.
+TEST_F(QuickFormTest, AFileRoundTripsBetweenWidgetsAndQml) {
+    const QString File = Path("both.ini");
+    QWidget Dialog;
+    auto* Name = new QLineEdit(QStringLiteral("Ada"), &Dialog);
+    auto* Enabled = new QCheckBox(&Dialog);
+    Enabled->setChecked(true);
+    auto* Port = new QSpinBox(&Dialog);
+    Port->setRange(0, 65535);
+    Port->setValue(8080);
+    auto* Colour = new QComboBox(&Dialog);
+    Colour->addItems({"Red", "Green", "Blue"});
+    Colour->setCurrentIndex(2);
+    auto* Notes = new QPlainTextEdit(QStringLiteral("one\ntwo \\ three"), &Dialog);
+    auto* Ratio = new QDoubleSpinBox(&Dialog);
+    Ratio->setRange(0, 1);
+    Ratio->setValue(0.75);
+    const std::pair<QWidget*, const char*> Keys[] = {{Name, "Name"},     {Enabled, "Enabled"}, {Port, "Port"},
+                                                     {Colour, "Colour"}, {Notes, "Notes"},     {Ratio, "Ratio"}};
+    for (const auto& [Control, Key] : Keys) Control->setProperty("iniKey", QString::fromLatin1(Key));
+    {
+        TIniFile Ini(File);
+        TVelkor Set;
+        Set.SetIniFile(&Ini);
+        ASSERT_EQ(Set.BindForm(&Dialog), 6);
+        Set.SaveParams();
+    }
+    const QByteArray Saved = ReadBytes(File);
+    EXPECT_EQ(Saved, "[Main]\nName=Ada\nEnabled=1\nPort=8080\nColour=Blue\nNotes=one\\ntwo \\\\ three\nRatio=0.75\n");
+
+    auto Form = Make(File, QStringLiteral(R"(
+        Column {
+            TextField { id: name; Velkor.key: "Name" }
+            CheckBox { id: enabled; Velkor.key: "Enabled" }
+            SpinBox { id: port; to: 65535; Velkor.key: "Port" }
+            ComboBox { id: colour; model: ["Red", "Green", "Blue"]; Velkor.key: "Colour" }
+            TextArea { id: notes; Velkor.key: "Notes" }
+            Slider { id: ratio; Velkor.key: "Ratio" }
+        })"));
+    ASSERT_TRUE(Form);
+    EXPECT_EQ(Form->Eval(QStringLiteral("[name.text, enabled.checked, port.value, colour.currentText, notes.text, "
+                                        "ratio.value].join('|')"))
+                  .toString(),
+              QStringLiteral("Ada|true|8080|Blue|one\ntwo \\ three|0.75"));
+    // Over no file, every untouched control writes what it shows.
+    QFile::remove(File);
+    ASSERT_TRUE(Form->Form->save());
+    EXPECT_EQ(ReadBytes(File), Saved);
+
+    for (const auto& [Control, Key] : Keys) Control->setProperty("iniKey", QVariant());
+    QWidget Again;
+    auto* Name2 = new QLineEdit(&Again);
+    auto* Notes2 = new QPlainTextEdit(&Again);
+    Name2->setProperty("iniKey", "Name");
+    Notes2->setProperty("iniKey", "Notes");
+    TIniFile Ini(File);
+    TVelkor Set;
+    Set.SetIniFile(&Ini);
+    ASSERT_EQ(Set.BindForm(&Again), 2);
+    Set.LoadParams();
+    EXPECT_EQ(Name2->text(), QStringLiteral("Ada"));
+    EXPECT_EQ(Notes2->toPlainText(), QStringLiteral("one\ntwo \\ three"));
+}
 
 }  // namespace

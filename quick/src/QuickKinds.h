@@ -22,6 +22,8 @@ public:
     explicit TQuickValue(QObject* AItem) : FItem(AItem) {}
 
     bool Live() const override { return !FItem.isNull(); }
+    // The bound item; nullptr once it is destroyed.
+    QObject* Item() const { return FItem.data(); }
     std::optional<QString> Stored() const override;
     bool ShowStored(const std::optional<QString>& AText) override;
     std::optional<QString> WouldShow(const std::optional<QString>& AText) const override;

@@ -54,10 +54,14 @@ protected:
 
 namespace {
 
-// An item as messages name it.
+// An item as messages name it: its objectName, and its type as QML spells
+// it (TextField, not QQuickTextField or TextField_QMLTYPE_3).
 QString ItemName(const QObject* AItem) {
-    const QString Class = QString::fromLatin1(AItem->metaObject()->className());
-    return AItem->objectName().isEmpty() ? Class : QStringLiteral("\"%1\" of class %2").arg(AItem->objectName(), Class);
+    QString Type = QString::fromLatin1(AItem->metaObject()->className());
+    if (const auto Cut = Type.indexOf(QLatin1String("_QML")); Cut > 0) Type.truncate(Cut);
+    if (Type.startsWith(QLatin1String("QQuick"))) Type.remove(0, 6);
+    const QString Kind = QStringLiteral("of type ") + Type;
+    return AItem->objectName().isEmpty() ? Kind : QStringLiteral("\"%1\" %2").arg(AItem->objectName(), Kind);
 }
 
 // The item's children in the QML tree: its child items, in their order, then
@@ -116,8 +120,8 @@ void TSettingsFormPrivate::Bind() {
         const auto Holder = std::find_if(FBound.begin(), FBound.end(), [&](const TBound& B) {
             return SameText(B.Binding.Key, Key) && SameText(Effective(B.Binding.Section), Section);
         });
-        if (Holder != FBound.end()) {
-            Refuse(QStringLiteral("item %1 has it").arg(ItemName(Holder->Value->parent())));
+        if (Holder != FBound.end() && Holder->Value->Live()) {
+            Refuse(QStringLiteral("item %1 has it").arg(ItemName(Holder->Value->Item())));
             continue;
         }
         QString Why;
@@ -137,7 +141,6 @@ void TSettingsFormPrivate::Bind() {
             }
         }
         Value->SetDefault(Default.value_or(QString()));
-        Value->setParent(nullptr);
         Value->Watch();
         QObject::connect(Value.get(), &TQuickValue::Changed, &Q, [this] {
             if (Quiet()) return;
