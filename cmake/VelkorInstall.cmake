@@ -1,7 +1,11 @@
 # Installation: the libraries and their headers under include/velkor/, a CMake
 # package (find_package(Velkor)), pkg-config files and a Debian package.
 include(CMakePackageConfigHelpers)
-install(TARGETS velkor velkor_core velkor_values velkor_inifile velkor_platform velkor_settings_gen EXPORT VelkorTargets
+set(VELKOR_QUICK_TARGET)
+if(TARGET velkor_quick)
+  set(VELKOR_QUICK_TARGET velkor_quick)
+endif()
+install(TARGETS velkor ${VELKOR_QUICK_TARGET} velkor_core velkor_values velkor_inifile velkor_platform velkor_settings_gen EXPORT VelkorTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Unspecified
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -31,5 +35,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), qt6-base-dev (>= 6.2)")
+if(TARGET velkor_quick)
+  # The Qt Quick forms' run-time libraries; their headers only for a program
+  # that uses them.
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libqt6qml6 (>= 6.2), libqt6quick6 (>= 6.2)")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-declarative-dev (>= 6.2), qml6-module-qtquick-controls")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)
