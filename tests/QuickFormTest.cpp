@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QQmlComponent>
@@ -16,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQuickWindow>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -346,18 +348,24 @@ TEST_F(QuickFormTest, AFileRoundTripsBetweenWidgetsAndQml) {
     auto* Ratio = new QDoubleSpinBox(&Dialog);
     Ratio->setRange(0, 1);
     Ratio->setValue(0.75);
-    const std::pair<QWidget*, const char*> Keys[] = {{Name, "Name"},     {Enabled, "Enabled"}, {Port, "Port"},
-                                                     {Colour, "Colour"}, {Notes, "Notes"},     {Ratio, "Ratio"}};
+    auto* Mode = new QGroupBox(&Dialog);
+    new QRadioButton(QStringLiteral("Fast"), Mode);
+    auto* Safe = new QRadioButton(QStringLiteral("Safe"), Mode);
+    Safe->setProperty("iniValue", "safe");
+    Safe->setChecked(true);
+    const std::pair<QWidget*, const char*> Keys[] = {{Name, "Name"},   {Enabled, "Enabled"}, {Port, "Port"},
+                                                     {Colour, "Colour"}, {Notes, "Notes"},   {Ratio, "Ratio"},
+                                                     {Mode, "Mode"}};
     for (const auto& [Control, Key] : Keys) Control->setProperty("iniKey", QString::fromLatin1(Key));
     {
         TIniFile Ini(File);
         TVelkor Set;
         Set.SetIniFile(&Ini);
-        ASSERT_EQ(Set.BindForm(&Dialog), 6);
+        ASSERT_EQ(Set.BindForm(&Dialog), 7);
         Set.SaveParams();
     }
     const QByteArray Saved = ReadBytes(File);
-    EXPECT_EQ(Saved, "[Main]\nName=Ada\nEnabled=1\nPort=8080\nColour=Blue\nNotes=one\\ntwo \\\\ three\nRatio=0.75\n");
+    EXPECT_EQ(Saved, "[Main]\nName=Ada\nEnabled=1\nPort=8080\nColour=Blue\nNotes=one\\ntwo \\\\ three\nRatio=0.75\nMode=safe\n");
 
     auto Form = Make(File, QStringLiteral(R"(
         Column {
@@ -367,12 +375,17 @@ TEST_F(QuickFormTest, AFileRoundTripsBetweenWidgetsAndQml) {
             ComboBox { id: colour; model: ["Red", "Green", "Blue"]; Velkor.key: "Colour" }
             TextArea { id: notes; Velkor.key: "Notes" }
             Slider { id: ratio; Velkor.key: "Ratio" }
+            Column {
+                Velkor.key: "Mode"
+                RadioButton { objectName: "fast"; checked: true }
+                RadioButton { id: safe; Velkor.value: "safe" }
+            }
         })"));
     ASSERT_TRUE(Form);
     EXPECT_EQ(Form->Eval(QStringLiteral("[name.text, enabled.checked, port.value, colour.currentText, notes.text, "
-                                        "ratio.value].join('|')"))
+                                        "ratio.value, safe.checked].join('|')"))
                   .toString(),
-              QStringLiteral("Ada|true|8080|Blue|one\ntwo \\ three|0.75"));
+              QStringLiteral("Ada|true|8080|Blue|one\ntwo \\ three|0.75|true"));
     // Over no file, every untouched control writes what it shows.
     QFile::remove(File);
     ASSERT_TRUE(Form->Form->save());
