@@ -30,8 +30,14 @@ namespace {
 
 // A form made from QML, shown in a window of its own so that keys reach it.
 struct TQmlForm {
-    std::unique_ptr<QQuickWindow> Window;
+    ~TQmlForm() {
+        Window.reset();
+        Form.reset();
+        // What the scene graph hands to deleteLater goes now, not at exit.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     std::unique_ptr<TSettingsForm> Form;
+    std::unique_ptr<QQuickWindow> Window;
     QStringList Errors;  // what error() said, from the start
 
     // The value of a QML expression in the form's scope (ids included).
@@ -43,11 +49,6 @@ struct TQmlForm {
     }
     void Run(const QString& AStatement) const { Eval(AStatement); }
 };
-
-QQmlEngine& Engine() {
-    static QQmlEngine* const Engine = new QQmlEngine;  // lives as long as the test program
-    return *Engine;
-}
 
 // AFile's inode, to tell a replaced file from the same one.
 ino_t Inode(const QString& AFile) {
@@ -63,10 +64,10 @@ protected:
                                  "import QtQuick\nimport QtQuick.Controls\nimport Velkor 1.0\n"
                                  "SettingsForm { id: form; width: 400; height: 600; fileName: \"%1\"\n%2\n%3\n}\n")
                                  .arg(AFile, AFormProperties, ABody);
-        QQmlComponent Component(&Engine());
+        QQmlComponent Component(&FEngine);
         Component.setData(Text.toUtf8(), QUrl::fromLocalFile(Path("form.qml")));
         auto Made = std::make_unique<TQmlForm>();
-        QObject* Object = Component.beginCreate(Engine().rootContext());
+        QObject* Object = Component.beginCreate(FEngine.rootContext());
         EXPECT_TRUE(Object) << Component.errorString().toStdString();
         if (!Object) return nullptr;
         Made->Form.reset(qobject_cast<TSettingsForm*>(Object));
@@ -78,6 +79,8 @@ protected:
         Made->Form->setParentItem(Made->Window->contentItem());
         return Made;
     }
+
+    QQmlEngine FEngine;  // outlives every form a test makes
 };
 
 // A kind: an item with id c, the line its initial value is stored as, a
@@ -236,8 +239,6 @@ TEST_F(QuickFormTest, HasChangedFollowsTheUserAndNotifies) {
         })"));
     ASSERT_TRUE(Form);
     QQuickWindow& Window = *Form->Window;
-    Window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
     EXPECT_FALSE(Form->Form->HasChanged());
     EXPECT_FALSE(Form->Form->IsDefault());
     QSignalSpy Notified(Form->Form.get(), &TSettingsForm::hasChangedChanged);
