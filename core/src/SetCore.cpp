@@ -32,42 +32,38 @@ void TSetCore::SetSectionIndent(const QString& ASection) {
     ForgetSynced();
 }
 
-const QString& TSetCore::SectionOf(std::size_t AIndex) {
-    const QString& Section = Binding(AIndex).Section;
-    return Section.isEmpty() ? FSectionIndent : Section;
-}
-
-QString TSetCore::Name(std::size_t AIndex) {
-    const QString& Section = SectionOf(AIndex);
-    const QString& Key = Binding(AIndex).Key;
-    return SameText(Section, FSectionIndent) ? Key : Section + u'/' + Key;
+QString TSetCore::Name(const TBinding& ABinding) const {
+    const QString& Section = SectionOf(ABinding);
+    return SameText(Section, FSectionIndent) ? ABinding.Key : Section + u'/' + ABinding.Key;
 }
 
 void TSetCore::ForgetSynced() {
-    for (std::size_t I = 0; I < Count(); ++I) Binding(I).Merge.Known = false;
+    for (std::size_t I = 0, N = Count(); I < N; ++I) At(I).Binding.Merge.Known = false;
 }
 
-void TSetCore::Show(std::size_t AIndex, const std::optional<QString>& AStored) {
-    TBoundValue& Value = this->Value(AIndex);
+void TSetCore::Show(std::size_t AIndex, const TSlot& ASlot, const std::optional<QString>& AStored) {
+    TBoundValue& Value = ASlot.Value;
     // What the control will hold, which its limits (a maximum length, a
     // range) may make less than the file holds.
     const std::optional<QString> Shows = Value.WouldShow(AStored);
     if (!Shows) {  // a kind that cannot tell beforehand: ask it afterwards
         if (!Value.ShowStored(AStored)) return;
-        // Showing may have run a slot that bound more: look the binding up again.
-        if (const std::optional<QString> Now = this->Value(AIndex).Stored())
-            ini::SetMerge(Binding(AIndex).Merge, *Now, AStored);
+        const TSlot Now = At(AIndex);  // showing may have run a slot that bound more
+        if (const std::optional<QString> Text = Now.Value.Stored()) ini::SetMerge(Now.Binding.Merge, *Text, AStored);
         return;
     }
     // A control that shows the value already is left alone: no signals, and
     // its cursor, scrolling and undo history stay.
-    if (Value.Stored() != Shows && !Value.ShowStored(AStored)) return;
-    ini::SetMerge(Binding(AIndex).Merge, *Shows, AStored);
+    if (Value.Stored() == Shows) {
+        ini::SetMerge(ASlot.Binding.Merge, *Shows, AStored);
+        return;
+    }
+    if (Value.ShowStored(AStored)) ini::SetMerge(At(AIndex).Binding.Merge, *Shows, AStored);
 }
 
-bool TSetCore::Untouched(std::size_t AIndex) {
-    const std::optional<QString> Shows = Value(AIndex).Stored();
-    const ini::TIniMerge& Merge = Binding(AIndex).Merge;
+bool TSetCore::Untouched(const TSlot& ASlot) {
+    const std::optional<QString> Shows = ASlot.Value.Stored();
+    const ini::TIniMerge& Merge = ASlot.Binding.Merge;
     return Shows && Merge.Known && ValueHash(*Shows) == Merge.Shown;
 }
 
@@ -81,26 +77,28 @@ void TSetCore::Load() {
     const TQuietScope Quiet(*this);
     if (FFollowFile) FSeen = StoredValues();
     for (std::size_t I = 0; I < Count(); ++I) {  // by index: a control's slot may bind more
-        if (!Value(I).Live()) continue;          // bound to no control, or it is gone
-        Show(I, File->ReadValue(SectionOf(I), Binding(I).Key));
+        const TSlot Slot = At(I);
+        if (!Slot.Value.Live()) continue;  // bound to no control, or it is gone
+        Show(I, Slot, File->ReadValue(SectionOf(Slot.Binding), Slot.Binding.Key));
     }
 }
 
 QStringList TSetCore::Save() {
     if (!FIniFile) return {};
     std::vector<ini::TMergedWrite> Writes;
-    Writes.reserve(Count());
-    for (std::size_t I = 0; I < Count(); ++I) {
-        TBoundValue& Value = this->Value(I);
-        std::optional<QString> Text = Value.Stored();
+    const std::size_t N = Count();  // asking for values runs no control's slots
+    Writes.reserve(N);
+    for (std::size_t I = 0; I < N; ++I) {
+        const TSlot Slot = At(I);
+        std::optional<QString> Text = Slot.Value.Stored();
         if (!Text) continue;  // not saved, or its control is gone
-        TBinding& Bound = Binding(I);
+        TBinding& Bound = Slot.Binding;
         Bound.Merge.Kept = false;
         // With the binding's merge record, a control still showing what the
         // set last loaded or saved writes its key only where the file lacks it.
         // A default that is not to be written takes its key out instead.
-        const bool Erase = !FWriteDefaults && Value.WouldShow(std::nullopt) == Text;
-        Writes.push_back({{SectionOf(I), Bound.Key, std::move(*Text), Erase}, &Bound.Merge});
+        const bool Erase = !FWriteDefaults && Slot.Value.WouldShow(std::nullopt) == Text;
+        Writes.push_back({{SectionOf(Bound), Bound.Key, std::move(*Text), Erase}, &Bound.Merge});
     }
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
     ini::WriteMerged(*FIniFile, Writes);
@@ -111,11 +109,12 @@ QStringList TSetCore::Save() {
     {
         const TQuietScope Quiet(*this);
         for (std::size_t I = 0; I < Count(); ++I) {
-            ini::TIniMerge& Merge = Binding(I).Merge;
-            if (!Merge.Kept || !Value(I).Live()) continue;
-            Merge.Kept = false;
-            Show(I, FIniFile->ReadValue(SectionOf(I), Binding(I).Key));
-            if (const QString Name = this->Name(I); !Kept.contains(Name)) Kept << Name;
+            const TSlot Slot = At(I);
+            if (!Slot.Binding.Merge.Kept || !Slot.Value.Live()) continue;
+            Slot.Binding.Merge.Kept = false;
+            const QString Name = this->Name(Slot.Binding);
+            Show(I, Slot, FIniFile->ReadValue(SectionOf(Slot.Binding), Slot.Binding.Key));
+            if (!Kept.contains(Name)) Kept << Name;
         }
     }
     if (FFollowFile) FSeen = StoredValues();  // our own change is no news
@@ -128,14 +127,16 @@ bool TSetCore::HasChanged() {
     const auto EndReads = qScopeGuard([File] {
         if (File) File->EndReads();
     });
-    for (std::size_t I = 0; I < Count(); ++I) {
-        const TBoundValue& Value = this->Value(I);
+    for (std::size_t I = 0, N = Count(); I < N; ++I) {
+        const TSlot Slot = At(I);
+        const TBoundValue& Value = Slot.Value;
         const std::optional<QString> Shows = Value.Stored();
         if (!Shows) continue;
-        const std::optional<QString> Stored = File ? File->ReadValue(SectionOf(I), Binding(I).Key) : std::nullopt;
+        const std::optional<QString> Stored =
+            File ? File->ReadValue(SectionOf(Slot.Binding), Slot.Binding.Key) : std::nullopt;
         // While the file holds what the set last showed the control for, a
         // load would show that again: exactly what the control showed then.
-        const ini::TIniMerge& Merge = Binding(I).Merge;
+        const ini::TIniMerge& Merge = Slot.Binding.Merge;
         if (Merge.Known && Merge.Absent == !Stored && (!Stored || ValueHash(*Stored) == Merge.Stored)) {
             if (ValueHash(*Shows) != Merge.Shown) return true;
             continue;
@@ -147,8 +148,8 @@ bool TSetCore::HasChanged() {
 }
 
 bool TSetCore::IsDefault() {
-    for (std::size_t I = 0; I < Count(); ++I) {
-        const TBoundValue& Value = this->Value(I);
+    for (std::size_t I = 0, N = Count(); I < N; ++I) {
+        const TBoundValue& Value = At(I).Value;
         const std::optional<QString> Default = Value.WouldShow(std::nullopt);
         if (Default && Value.Stored() != Default) return false;
     }
@@ -159,10 +160,9 @@ bool TSetCore::RestoreDefaults() {
     const TQuietScope Quiet(*this);
     bool Any = false;
     for (std::size_t I = 0; I < Count(); ++I) {
-        TBoundValue& Value = this->Value(I);
-        const std::optional<QString> Before = Value.Stored();
-        Value.ShowStored(std::nullopt);
-        Any = Any || this->Value(I).Stored() != Before;
+        const std::optional<QString> Before = At(I).Value.Stored();
+        At(I).Value.ShowStored(std::nullopt);
+        Any = Any || At(I).Value.Stored() != Before;
     }
     return Any;
 }
@@ -231,10 +231,10 @@ TSetCore::TStoredValues TSetCore::StoredValues() {
     if (!FIniFile) return Values;
     FIniFile->BeginReads();
     const auto EndReads = qScopeGuard([this] { FIniFile->EndReads(); });
-    for (std::size_t I = 0; I < Count(); ++I) {
-        const QString& Section = SectionOf(I);
-        const QString& Key = Binding(I).Key;
-        Values.insert({Section, Key}, FIniFile->ReadValue(Section, Key));
+    for (std::size_t I = 0, N = Count(); I < N; ++I) {
+        const TBinding& Bound = At(I).Binding;
+        const QString& Section = SectionOf(Bound);
+        Values.insert({Section, Bound.Key}, FIniFile->ReadValue(Section, Bound.Key));
     }
     return Values;
 }
@@ -250,12 +250,13 @@ void TSetCore::Follow() {
     {
         const TQuietScope Quiet(*this);
         for (std::size_t I = 0; I < Count(); ++I) {
-            const QPair<QString, QString> Where{SectionOf(I), Binding(I).Key};
+            const TSlot Slot = At(I);
+            const QPair<QString, QString> Where{SectionOf(Slot.Binding), Slot.Binding.Key};
             const std::optional<QString> Stored = Now.value(Where);
             if (Stored == FSeen.value(Where)) continue;
-            if (const QString Name = this->Name(I); !Keys.contains(Name)) Keys << Name;
+            if (const QString Name = this->Name(Slot.Binding); !Keys.contains(Name)) Keys << Name;
             // A control its user changed keeps the user's value.
-            if (Untouched(I)) Show(I, Stored);
+            if (Untouched(Slot)) Show(I, Slot, Stored);
         }
     }
     FSeen = Now;

@@ -49,8 +49,10 @@ public:
 
     // The binding's section, and its key as FileChanged names it: alone in
     // the set's own section, else as Section/Key.
-    const QString& SectionOf(std::size_t AIndex);
-    QString Name(std::size_t AIndex);
+    const QString& SectionOf(const TBinding& ABinding) const {
+        return ABinding.Section.isEmpty() ? FSectionIndent : ABinding.Section;
+    }
+    QString Name(const TBinding& ABinding) const;
 
     // Stored values, or defaults, into every live bound value.
     void Load();
@@ -75,10 +77,16 @@ public:
     bool FWriteDefaults = true;
 
 protected:
+    // One binding and its value.
+    struct TSlot {
+        TBinding& Binding;
+        TBoundValue& Value;
+    };
     // The bindings, by index; a front end brings them in line on each call.
+    // A control's slot may bind more while the set shows a value: a slot is
+    // looked up again after that, never kept.
     virtual std::size_t Count() = 0;
-    virtual TBinding& Binding(std::size_t AIndex) = 0;
-    virtual TBoundValue& Value(std::size_t AIndex) = 0;
+    virtual TSlot At(std::size_t AIndex) = 0;
     // Another program changed the stored values of these keys (see Name).
     virtual void FileChanged(const QStringList& AKeys) = 0;
 
@@ -97,10 +105,11 @@ protected:
 private:
     // Shows what is stored (or the default), as a load does, and records what
     // the control then shows.
-    void Show(std::size_t AIndex, const std::optional<QString>& AStored);
+    // ASlot is the binding at AIndex, looked up since the last control code ran.
+    void Show(std::size_t AIndex, const TSlot& ASlot, const std::optional<QString>& AStored);
     // Whether the control has been left as the set last loaded, saved or
     // followed it.
-    bool Untouched(std::size_t AIndex);
+    static bool Untouched(const TSlot& ASlot);
     // The bound keys' stored values now, by section and key.
     using TStoredValues = QHash<QPair<QString, QString>, std::optional<QString>>;
     TStoredValues StoredValues();

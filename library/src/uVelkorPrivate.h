@@ -65,9 +65,8 @@ public:
         if (!FIndexValid) BuildIndex();
         return FIndex.Find(ASection, AIndent);
     }
-    using core::TSetCore::Name;
-    using core::TSetCore::SectionOf;
-    const QString& SectionOf(int AIndex) { return SectionOf(static_cast<std::size_t>(AIndex)); }
+    // The section of the parameter at AIndex.
+    const QString& SectionOf(int AIndex) { return TSetCore::SectionOf(Bound(static_cast<std::size_t>(AIndex))); }
     // Gives the parameter, just bound, its section; taken up when the set
     // next looks at its list, so that binding many costs one look.
     void SetSection(const TParam* AParam, const QString& ASection) {
@@ -88,8 +87,10 @@ protected:
         Sync();
         return FBound.size();
     }
-    core::TBinding& Binding(std::size_t AIndex) override { return Bound(AIndex); }
-    core::TBoundValue& Value(std::size_t AIndex) override { return Bound(AIndex).Value; }
+    TSlot At(std::size_t AIndex) override {
+        TBound& B = Bound(AIndex);
+        return {B, B.Value};
+    }
     void FileChanged(const QStringList& AKeys) override { emit Q.FileChanged(AKeys); }
 
 private:

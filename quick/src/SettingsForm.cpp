@@ -44,8 +44,7 @@ public:
 
 protected:
     std::size_t Count() override { return FBound.size(); }
-    core::TBinding& Binding(std::size_t AIndex) override { return FBound[AIndex].Binding; }
-    core::TBoundValue& Value(std::size_t AIndex) override { return *FBound[AIndex].Value; }
+    TSlot At(std::size_t AIndex) override { return {FBound[AIndex].Binding, *FBound[AIndex].Value}; }
     void FileChanged(const QStringList& AKeys) override {
         emit Q.fileChanged(AKeys);
         Recheck();
