@@ -29,7 +29,7 @@ qsizetype Reference(const std::u16string& AText, const TScanCase& ACase) {
 template <class TCheck>
 void ForEachText(const std::vector<char16_t>& AUnits, TCheck&& ACheck) {
     for (const char16_t Background : AUnits)
-        for (std::size_t Size = 0; Size <= 13; ++Size)
+        for (std::size_t Size = 0; Size <= 17; ++Size)  // two blocks of eight and some
             for (std::size_t At = 0; At <= Size; ++At)
                 for (const char16_t Probe : AUnits) {
                     std::u16string Text(Size, Background);
@@ -60,6 +60,21 @@ TEST(TextScanTest, PlainAsciiAgreesWithAPlainLoop) {
         bool Plain = true;
         for (const char16_t C : AText) Plain = Plain && C >= 0x20 && C <= 0x7F;
         ASSERT_EQ(IsPlainAscii(QStringView(AText.data(), static_cast<qsizetype>(AText.size()))), Plain) << AWhat;
+    });
+}
+
+// The ASCII copy takes exactly the leading units below 0x80, as bytes.
+TEST(TextScanTest, NarrowAsciiCopiesWhatAPlainLoopCopies) {
+    const std::vector<char16_t> Units = {0x0000, 0x000A, 0x0041, 0x007F, 0x0080, 0x00FF, 0x0100, 0x7FFF, 0xD800, 0xFFFF};
+    ForEachText(Units, [](const std::u16string& AText, const std::string& AWhat) {
+        std::string Want;
+        for (const char16_t C : AText) {
+            if (C >= 0x80) break;
+            Want += static_cast<char>(C);
+        }
+        std::string Got(AText.size() + 8, '\xAA');
+        const qsizetype Count = NarrowAscii(Got.data(), QStringView(AText.data(), static_cast<qsizetype>(AText.size())));
+        ASSERT_EQ(Got.substr(0, static_cast<std::size_t>(Count)), Want) << AWhat;
     });
 }
 

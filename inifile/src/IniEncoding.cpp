@@ -158,8 +158,11 @@ char* TIniCodec::EncodeInto(char* AOut, QStringView AText) const {
     switch (FEncoding) {
         case TIniEncoding::Utf8:
         case TIniEncoding::Utf8Bom: {
+            // Qt's encoder costs more to set up than an ASCII value costs to copy.
+            const qsizetype Ascii = NarrowAscii(AOut, AText);
+            if (Ascii == AText.size()) return AOut + Ascii;
             QStringEncoder Encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-            return Encoder.appendToBuffer(AOut, AText);
+            return Encoder.appendToBuffer(AOut + Ascii, AText.sliced(Ascii));
         }
         case TIniEncoding::Utf16LE:
         case TIniEncoding::Utf16BE: {
