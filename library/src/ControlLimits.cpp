@@ -50,4 +50,8 @@ QStringList ComboItems(const QComboBox* ACombo) {
     return Items;
 }
 
+QVariant DynamicProperty(const QObject* ACtrl, const char* AName) {
+    return ACtrl->dynamicPropertyNames().contains(AName) ? ACtrl->property(AName) : QVariant();
+}
+
 }  // namespace velkor

@@ -5,6 +5,7 @@
 // changes what it shows.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <velkor/StoredValues.h>
 
 class QComboBox;
@@ -23,5 +24,11 @@ values::TDoubleLimits DoubleLimits(const QObject* ACtrl);
 
 // The texts of a combo box's items, in order.
 QStringList ComboItems(const QComboBox* ACombo);
+
+// The control's dynamic property of that name, or an invalid value. Looks
+// among the dynamic properties only: a load asks each control, and most have
+// none of that name, which QObject::property finds out only after searching
+// every property the class declares.
+QVariant DynamicProperty(const QObject* ACtrl, const char* AName);
 
 }  // namespace velkor

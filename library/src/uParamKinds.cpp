@@ -192,22 +192,35 @@ void TComboParam::SetInteger(int val) {
 
 namespace {
 
-// What a non-editable combo box stores for each item: its value from
-// iniValues, else its data where items carry data, else its text.
+// How a non-editable combo box stores its items: by their values from
+// iniValues (into AValues), else by their data where items carry data, else
+// by their texts.
+enum class TComboStores { Values, Data, Texts };
+
+TComboStores ComboStores(const QComboBox* ACombo, QStringList& AValues) {
+    if (const QVariant Given = velkor::DynamicProperty(ACombo, "iniValues"); Given.isValid()) {
+        AValues = Given.metaType().id() == QMetaType::QStringList ? Given.toStringList() : Given.toString().split(u',');
+        for (QString& Value : AValues) Value = Value.trimmed();
+        return TComboStores::Values;
+    }
+    for (int I = 0; I < ACombo->count(); ++I)
+        if (ACombo->itemData(I).isValid()) return TComboStores::Data;
+    return TComboStores::Texts;
+}
+
+// What a non-editable combo box stores for each item.
 // ATexts: the items' texts, which the caller mostly needs as well.
 QStringList ComboChoices(const QComboBox* ACombo, const QStringList& ATexts) {
     if (ACombo->isEditable()) return ATexts;
-    const QVariant Given = ACombo->property("iniValues");
-    if (Given.isValid()) {
-        QStringList Values = Given.metaType().id() == QMetaType::QStringList
-                                 ? Given.toStringList()
-                                 : Given.toString().split(u',');
-        for (QString& Value : Values) Value = Value.trimmed();
-        return Values;
+    QStringList Values;
+    switch (ComboStores(ACombo, Values)) {
+        case TComboStores::Values:
+            return Values;
+        case TComboStores::Texts:
+            return ATexts;
+        case TComboStores::Data:
+            break;
     }
-    bool Any = false;
-    for (int I = 0; I < ACombo->count() && !Any; ++I) Any = ACombo->itemData(I).isValid();
-    if (!Any) return ATexts;
     QStringList Data;
     Data.reserve(ACombo->count());
     for (int I = 0; I < ACombo->count(); ++I) Data << ACombo->itemData(I).toString();
@@ -221,8 +234,17 @@ QString TComboParam::StoredValue() const {
     if (!Combo) return QString();
     const int Index = Combo->currentIndex();
     if (Combo->isEditable() || Index < 0) return Combo->currentText();
-    const QStringList Choices = ComboChoices(Combo, velkor::ComboItems(Combo));
-    return Index >= Choices.size() ? Combo->currentText() : Choices[Index];
+    // Only the current item's choice: no list of them all.
+    QStringList Values;
+    switch (ComboStores(Combo, Values)) {
+        case TComboStores::Values:
+            return Index < Values.size() ? Values[Index] : Combo->currentText();
+        case TComboStores::Data:
+            return Combo->itemData(Index).toString();
+        case TComboStores::Texts:
+            break;
+    }
+    return Combo->currentText();
 }
 
 std::optional<QString> TComboParam::Converted(const QString& AText) const {
@@ -253,7 +275,7 @@ namespace {
 
 // What a radio button stores when checked: its iniValue, else its name.
 QString RadioValue(const QRadioButton* ARadio) {
-    const QVariant Given = ARadio->property("iniValue");
+    const QVariant Given = velkor::DynamicProperty(ARadio, "iniValue");
     return Given.isValid() ? Given.toString() : ARadio->objectName();
 }
 

@@ -110,52 +110,86 @@ std::optional<QKeySequence> ReadKeySequence(const QString& AText) {
     return Keys;
 }
 
-QString EscapeLines(const QString& AText) {
-    QString Out;
-    Out.reserve(AText.size());
-    for (const QChar C : AText) {
-        if (C == u'\\')
-            Out += QStringLiteral("\\\\");
-        else if (C == u'\r')
-            Out += QStringLiteral("\\r");
-        else if (C == u'\n')
-            Out += QStringLiteral("\\n");
-        else
-            Out += C;
-    }
+namespace {
+
+// The text from AFrom on, unit by unit through AEach, which writes each
+// unit's replacement (at most AWidest units) and returns where it stopped;
+// the units before AFrom are copied as they are. A text that needs nothing
+// done, as most stored texts, is never copied: callers find AFrom first.
+template <class TEach>
+QString Rewritten(const QString& AText, qsizetype AFrom, qsizetype AWidest, TEach&& AEach) {
+    const char16_t* In = reinterpret_cast<const char16_t*>(AText.constData());
+    QString Out(AText.size() * AWidest, Qt::Uninitialized);
+    char16_t* const Begin = reinterpret_cast<char16_t*>(Out.data());
+    char16_t* P = std::copy(In, In + AFrom, Begin);
+    for (qsizetype I = AFrom; I < AText.size(); ++I) P = AEach(In, I, P);
+    Out.truncate(P - Begin);
     return Out;
 }
 
+// The index of the first unit AIs accepts, or -1.
+template <class TIs>
+qsizetype FirstOf(const QString& AText, TIs&& AIs) {
+    const char16_t* In = reinterpret_cast<const char16_t*>(AText.constData());
+    for (qsizetype I = 0; I < AText.size(); ++I)
+        if (AIs(In[I])) return I;
+    return -1;
+}
+
+}  // namespace
+
+QString EscapeLines(const QString& AText) {
+    const auto Special = [](char16_t C) { return C == u'\\' || C == u'\r' || C == u'\n'; };
+    const qsizetype First = FirstOf(AText, Special);
+    if (First < 0) return AText;
+    return Rewritten(AText, First, 2, [&Special](const char16_t* AIn, qsizetype I, char16_t* P) {
+        const char16_t C = AIn[I];
+        if (!Special(C)) {
+            *P++ = C;
+        } else {
+            *P++ = u'\\';
+            *P++ = C == u'\\' ? u'\\' : C == u'\r' ? u'r' : u'n';
+        }
+        return P;
+    });
+}
+
 QString UnescapeLines(const QString& AText) {
-    QString Out;
-    Out.reserve(AText.size());
-    for (qsizetype I = 0; I < AText.size(); ++I) {
-        const QChar Next = I + 1 < AText.size() ? AText[I + 1] : QChar();
-        if (AText[I] == u'\\' && (Next == u'\\' || Next == u'r' || Next == u'n')) {
-            Out += Next == u'\\' ? QChar(u'\\') : Next == u'r' ? QChar(u'\r') : QChar(u'\n');
+    const qsizetype First = AText.indexOf(u'\\');
+    if (First < 0) return AText;
+    const qsizetype N = AText.size();
+    return Rewritten(AText, First, 1, [N](const char16_t* AIn, qsizetype& I, char16_t* P) {
+        const char16_t Next = I + 1 < N ? AIn[I + 1] : u'\0';
+        if (AIn[I] == u'\\' && (Next == u'\\' || Next == u'r' || Next == u'n')) {
+            *P++ = Next == u'\\' ? u'\\' : Next == u'r' ? u'\r' : u'\n';
             ++I;
         } else {
-            Out += AText[I];
+            *P++ = AIn[I];
         }
-    }
-    return Out;
+        return P;
+    });
 }
 
 QString ReadText(const QString& AStored) {
     const QString Text = UnescapeLines(AStored);
-    QString Out;
-    Out.reserve(Text.size());
-    for (qsizetype I = 0; I < Text.size(); ++I) {
-        const char16_t C = Text[I].unicode();
-        if (C == u'\r' && I + 1 < Text.size() && Text[I + 1] == u'\n') continue;  // the LF follows
+    // Line and paragraph separators, CR and no-break spaces, as a text edit keeps them.
+    const auto Special = [](char16_t C) {
+        return C == u'\r' || C == 0x2028 || C == 0x2029 || C == 0xFDD0 || C == 0xFDD1 || C == 0x00A0;
+    };
+    const qsizetype First = FirstOf(Text, Special);
+    if (First < 0) return Text;
+    const qsizetype N = Text.size();
+    return Rewritten(Text, First, 1, [N](const char16_t* AIn, qsizetype I, char16_t* P) {
+        const char16_t C = AIn[I];
+        if (C == u'\r' && I + 1 < N && AIn[I + 1] == u'\n') return P;  // the LF follows
         if (C == u'\r' || C == 0x2028 || C == 0x2029 || C == 0xFDD0 || C == 0xFDD1)
-            Out += u'\n';
+            *P++ = u'\n';
         else if (C == 0x00A0)
-            Out += u' ';
+            *P++ = u' ';
         else
-            Out += Text[I];
-    }
-    return Out;
+            *P++ = C;
+        return P;
+    });
 }
 
 QString StringListText(const QStringList& AValue) {
