@@ -468,10 +468,15 @@ QString TIniDocument::Refusal(const QString& ASection, const QString& AIdent, co
     return QString();
 }
 
-QString TIniDocument::EncodingRefusal(const QString& ASection, const QString& AIdent, const QString& AValue) const {
+QString TIniDocument::OddBytesRefusal() const {
     // Lines added after a stray odd byte would be read out of step.
     if ((FRaw.size() - FCodec.Bom().size()) % FCodec.UnitSize() != 0)
         return QStringLiteral("the file is UTF-16 but has an odd number of bytes");
+    return QString();
+}
+
+QString TIniDocument::EncodingRefusal(const QString& ASection, const QString& AIdent, const QString& AValue) const {
+    if (QString Why = OddBytesRefusal(); !Why.isEmpty()) return Why;
     for (const QString* Text : {&ASection, &AIdent, &AValue})
         if (!Text->isEmpty() && !FCodec.CanEncode(*Text)) return QStringLiteral("a character cannot be stored in the file's encoding");
     return QString();
@@ -587,7 +592,7 @@ QString TIniDocument::Write(const QString& ASection, const QString& AIdent, cons
     const QString& Section = Line >= 0 ? None : ASection;
     const QString& Ident = Line >= 0 ? None : AIdent;
     QString Why = Plain ? QString() : Refusal(Section, Ident, AValue);
-    if (Why.isEmpty()) Why = EncodingRefusal(Section, Ident, Plain ? None : AValue);
+    if (Why.isEmpty()) Why = Plain ? OddBytesRefusal() : EncodingRefusal(Section, Ident, AValue);
     if (!Why.isEmpty()) return Why;
     if (Line >= 0) {
         WriteValue(Lines(FSections[static_cast<std::size_t>(S)])[static_cast<std::size_t>(Line)], AValue);

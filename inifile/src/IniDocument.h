@@ -73,6 +73,9 @@ public:
 private:
     // Write's part for a key the file lacks, in section AIndex (-1: a new one).
     QString Add(int AIndex, const QString& ASection, const QString& AIdent, const QString& AValue);
+    // Why no line can be added to this file at all (a UTF-16 file with a
+    // stray byte); an empty text when one can.
+    QString OddBytesRefusal() const;
     // Why this file's encoding cannot hold the write; an empty text when it can.
     QString EncodingRefusal(const QString& ASection, const QString& AIdent, const QString& AValue) const;
     // A line end as found; its bytes are the codec's (FEolBytes). Kept as a

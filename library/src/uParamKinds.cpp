@@ -208,6 +208,14 @@ TComboStores ComboStores(const QComboBox* ACombo, QStringList& AValues) {
     return TComboStores::Texts;
 }
 
+// The first item whose text is exactly AText, or -1: a combo box stored by
+// its texts is looked through once, without a list of them.
+int ComboTextIndex(const QComboBox* ACombo, const QString& AText) {
+    for (int I = 0; I < ACombo->count(); ++I)
+        if (ACombo->itemText(I) == AText) return I;
+    return -1;
+}
+
 // What a non-editable combo box stores for each item.
 // ATexts: the items' texts, which the caller mostly needs as well.
 QStringList ComboChoices(const QComboBox* ACombo, const QStringList& ATexts) {
@@ -251,6 +259,11 @@ std::optional<QString> TComboParam::Converted(const QString& AText) const {
     const auto* Combo = qobject_cast<const QComboBox*>(Ctrl());
     if (!Combo) return std::nullopt;
     if (Combo->isEditable()) return Combo->lineEdit() ? velkor::LineEditWouldHold(Combo->lineEdit(), AText) : AText;
+    QStringList Values;
+    if (ComboStores(Combo, Values) == TComboStores::Texts) {
+        if (ComboTextIndex(Combo, AText) < 0) return std::nullopt;
+        return AText;
+    }
     const QStringList Texts = velkor::ComboItems(Combo);
     // A file written before the items had values names the item's text.
     return values::ReadChoice(AText, ComboChoices(Combo, Texts), Texts);
@@ -261,6 +274,13 @@ bool TComboParam::SetStoredValue(const QString& AText) {
     if (!Combo) return false;
     if (Combo->isEditable()) {
         Combo->setCurrentText(AText);
+        return true;
+    }
+    QStringList Values;
+    if (ComboStores(Combo, Values) == TComboStores::Texts) {
+        const int Index = ComboTextIndex(Combo, AText);
+        if (Index < 0) return false;
+        Combo->setCurrentIndex(Index);
         return true;
     }
     const QStringList Texts = velkor::ComboItems(Combo);
