@@ -23,4 +23,16 @@ public:
     virtual std::optional<QString> WouldShow(const std::optional<QString>& AText) const = 0;
 };
 
+// What a kind with a stored form of its own shows for a stored text: the text
+// where it converts, else the default where that converts, else what the
+// control shows now. AConverted gives the converted form of a text, or
+// nothing; the default and what is shown are asked for only when needed.
+template <class TConverted, class TDefault, class TShown>
+QString ShownFor(const std::optional<QString>& AText, TConverted&& AConverted, TDefault&& ADefault, TShown&& AShown) {
+    if (AText)
+        if (std::optional<QString> Text = AConverted(*AText)) return *std::move(Text);
+    if (std::optional<QString> Text = AConverted(ADefault())) return *std::move(Text);
+    return AShown();
+}
+
 }  // namespace velkor::core

@@ -16,6 +16,7 @@
 
 #include <velkor/StoredValues.h>
 
+#include "BoundValue.h"
 #include "ControlLimits.h"
 
 namespace {
@@ -82,10 +83,9 @@ bool TValueParam::ShowStored(const std::optional<QString>& AText) {
 
 std::optional<QString> TValueParam::WouldShow(const std::optional<QString>& AText) const {
     if (!Ctrl()) return std::nullopt;
-    if (AText)
-        if (std::optional<QString> Text = Converted(*AText)) return Text;
-    if (std::optional<QString> Text = Converted(DefaultStored())) return Text;
-    return StoredValue();
+    return velkor::core::ShownFor(
+        AText, [this](const QString& AStored) { return Converted(AStored); }, [this] { return DefaultStored(); },
+        [this] { return StoredValue(); });
 }
 
 QVariant TPropertyParam::Property() const {

@@ -282,10 +282,7 @@ int TVelkor::BindForm(TWinControl* AForm) {
     const auto Effective = [&D](const QString& ASection) -> const QString& {
         return ASection.isEmpty() ? D.SectionIndent() : ASection;
     };
-    const auto Named = [&](const TMarked& AMarked) {
-        const QString& Section = Effective(AMarked.Section);
-        return velkor::SameText(Section, D.SectionIndent()) ? AMarked.Key : Section + u'/' + AMarked.Key;
-    };
+    const auto Named = [&D](const TMarked& AMarked) { return D.Name({AMarked.Key, AMarked.Section, {}}); };
     // Keys already taken, by this set's earlier bindings and by the form. A
     // form has some hundred controls at most: a look through them all is enough.
     std::vector<TMarked> Taken;

@@ -32,10 +32,9 @@ bool TQuickValue::ShowStored(const std::optional<QString>& AText) {
 
 std::optional<QString> TQuickValue::WouldShow(const std::optional<QString>& AText) const {
     if (!Live()) return std::nullopt;
-    if (AText)
-        if (std::optional<QString> Text = Converted(*AText)) return Text;
-    if (std::optional<QString> Text = Converted(FDefault)) return Text;
-    return StoredValue();
+    return core::ShownFor(
+        AText, [this](const QString& AStored) { return Converted(AStored); }, [this] { return FDefault; },
+        [this] { return StoredValue(); });
 }
 
 namespace {

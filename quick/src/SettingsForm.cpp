@@ -104,7 +104,7 @@ void TSettingsFormPrivate::Bind() {
     for (const TMarked& M : Marked) {
         const QString& Key = M.Mark->Key();
         const QString Section = Effective(M.Section);
-        const QString Named = SameText(Section, SectionIndent()) ? Key : Section + u'/' + Key;
+        const QString Named = Name({Key, M.Section, {}});
         const auto Refuse = [&](const QString& AWhy) {
             Report(QStringLiteral("Cannot bind item %1 to the settings key \"%2\": %3").arg(ItemName(M.Item), Named, AWhy));
         };
