@@ -98,15 +98,15 @@ QStringList TSetCore::Save() {
         // set last loaded or saved writes its key only where the file lacks it.
         // A default that is not to be written takes its key out instead.
         const bool Erase = !FWriteDefaults && Slot.Value.WouldShow(std::nullopt) == Text;
-        Writes.push_back({{SectionOf(Bound), Bound.Key, std::move(*Text), Erase}, &Bound.Merge});
+        Writes.push_back({&SectionOf(Bound), &Bound.Key, std::move(*Text), Erase, &Bound.Merge});
     }
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
-    ini::WriteMerged(*FIniFile, Writes);
+    const bool AnyKept = ini::WriteMerged(*FIniFile, Writes);
 
     // Untouched controls whose key another program changed show what the file
     // kept, as following would show it.
     QStringList Kept;
-    {
+    if (AnyKept) {
         const TQuietScope Quiet(*this);
         for (std::size_t I = 0; I < Count(); ++I) {
             const TSlot Slot = At(I);

@@ -35,12 +35,22 @@ bool HasOuterQuotes(const QString& AText) {
     return AText.size() >= 2 && IsQuote(AText.front().unicode()) && AText.front() == AText.back();
 }
 
-// The form to store so that reading gives AValue back: blanks around a value
-// and one pair of outer quotes are removed on reading, so protect them.
-QString QuoteValue(const QString& AValue) {
-    const bool NeedsQuotes = !AValue.isEmpty() &&
+// Blanks around a value and one pair of outer quotes are removed on reading,
+// so a value that has them is stored in quotes.
+bool NeedsQuotes(const QString& AValue) {
+    return !AValue.isEmpty() &&
         (IsBlank(AValue.front().unicode()) || IsBlank(AValue.back().unicode()) || HasOuterQuotes(AValue));
-    return NeedsQuotes ? u'"' + AValue + u'"' : AValue;
+}
+
+// The form to store so that reading gives AValue back.
+QString QuoteValue(const QString& AValue) { return NeedsQuotes(AValue) ? u'"' + AValue + u'"' : AValue; }
+
+// The same as a view, into AValue itself when it needs no quotes (nearly every
+// value a save checks), else into AQuoted.
+QStringView StoredForm(const QString& AValue, QString& AQuoted) {
+    if (!NeedsQuotes(AValue)) return AValue;
+    AQuoted = QuoteValue(AValue);
+    return AQuoted;
 }
 
 bool HasLineBreak(QStringView AText) {
@@ -543,7 +553,8 @@ void TIniDocument::WriteValue(TLine& ALine, const QString& AValue) {
         return;
     }
     const qsizetype Prefix = Start * FCodec.UnitSize();
-    const QString Stored = QuoteValue(AValue);
+    QString Quoted;
+    const QStringView Stored = StoredForm(AValue, Quoted);
     const qsizetype Room = Prefix + FCodec.MaxEncodedSize(Stored.size());
     char* Begin = Allocate(Room);
     char* End = FCodec.EncodeInto(Begin + Prefix, Stored);
@@ -572,7 +583,8 @@ std::optional<bool> TIniDocument::Holds(const QString& ASection, const QString& 
     const TLine* Line = ValueLine(ASection, AIdent, Start, From, To);
     if (!Line) return std::nullopt;
     // The stored form is encoded into the arena and given straight back.
-    const QString Stored = QuoteValue(AValue);
+    QString Quoted;
+    const QStringView Stored = StoredForm(AValue, Quoted);
     const qsizetype Room = FCodec.MaxEncodedSize(Stored.size());
     char* Begin = Allocate(Room);
     const bool Same = ReadsAs(Line->Text(), Start, From, To, AValue, Begin, FCodec.EncodeInto(Begin, Stored));

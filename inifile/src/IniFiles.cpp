@@ -33,7 +33,7 @@ public:
 
     // The parsed copy, brought up to date with the disk when it may be stale.
     const TIniDocument& Current();
-    void WriteBatch(const std::vector<TMergedWrite>& AWrites);
+    bool WriteBatch(const std::vector<TMergedWrite>& AWrites);
     // Applies AApply's changes to the parsed copy, freshly read under the
     // lock, and replaces the file with the result, when it differs, in one
     // atomic step. Throws EIniFileException.
@@ -60,8 +60,8 @@ TIniFilePrivate::TIniFilePrivate(const QString& AFileName)
       FPath(QDir::cleanPath(QDir::current().absoluteFilePath(AFileName))),
       FNativePath(QFile::encodeName(FPath)) {}
 
-void WriteMerged(TIniFile& AFile, const std::vector<TMergedWrite>& AWrites) {
-    TIniFilePrivate::Of(AFile).WriteBatch(AWrites);
+bool WriteMerged(TIniFile& AFile, const std::vector<TMergedWrite>& AWrites) {
+    return TIniFilePrivate::Of(AFile).WriteBatch(AWrites);
 }
 
 }  // namespace velkor::ini
@@ -195,7 +195,7 @@ bool TIniFile::TextToBool(const QString& AText, bool ADefault) {
 }
 
 void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value) {
-    FPrivate->WriteBatch({TMergedWrite{TIniWrite{Section, Ident, Value}}});
+    FPrivate->WriteBatch({TMergedWrite{&Section, &Ident, Value}});
 }
 
 void TIniFile::WriteBool(const QString& Section, const QString& Ident, bool Value) {
@@ -203,7 +203,7 @@ void TIniFile::WriteBool(const QString& Section, const QString& Ident, bool Valu
 }
 
 void TIniFile::DeleteKey(const QString& Section, const QString& Ident) {
-    FPrivate->WriteBatch({TMergedWrite{TIniWrite{Section, Ident, QString(), true}}});
+    FPrivate->WriteBatch({TMergedWrite{&Section, &Ident, QString(), true}});
 }
 
 void TIniFile::EraseSection(const QString& Section) {
@@ -214,7 +214,7 @@ void TIniFile::EraseSection(const QString& Section) {
 void TIniFile::WriteBatch(const std::vector<TIniWrite>& AWrites) {
     std::vector<TMergedWrite> Writes;
     Writes.reserve(AWrites.size());
-    for (const TIniWrite& W : AWrites) Writes.push_back({W, nullptr});
+    for (const TIniWrite& W : AWrites) Writes.push_back({&W.Section, &W.Ident, W.Value, W.Erase});
     FPrivate->WriteBatch(Writes);
 }
 
@@ -267,35 +267,39 @@ void TIniFilePrivate::Change(const std::function<void()>& AApply) {
     FStatus = FDoc.HasStrayByte() ? isFormatError : isNoError;
 }
 
-void TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
-    if (AWrites.empty()) return;
+bool TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
+    if (AWrites.empty()) return false;
     // Each merge record is brought up to date while the check below has it at
     // hand, rather than in a second pass over records all over the writers'
     // objects; until the file is written, the old states wait here, and any
     // failure puts them back. Skipped writes keep their records.
     std::vector<std::pair<TIniMerge*, TIniMerge>> Previous;
+    Previous.reserve(AWrites.size());  // a save of every key changed regrows it a dozen times
+    bool Kept = false;
     auto Restore = qScopeGuard([&Previous] {
         for (const auto& [Merge, Old] : Previous) *Merge = Old;
     });
     // Each write is checked and applied in one go, so that its text is
     // fetched from memory once.
     Change([&] {
-        for (const auto& [W, Merge] : AWrites) {
+        for (const TMergedWrite& W : AWrites) {
+            TIniMerge* const Merge = W.Merge;
+            const QString &Section = *W.Section, &Ident = *W.Ident;
             if (W.Erase) {  // a name that could never be written is never there
                 if (Merge) {
                     // A writer showing what it last saw keeps another
                     // program's value since; otherwise the key goes.
                     const size_t Hash = ValueHash(W.Value);
-                    const std::optional<QString> Now = FDoc.Find(W.Section, W.Ident);
+                    const std::optional<QString> Now = FDoc.Find(Section, Ident);
                     if (Untouched(Merge, Hash) && Now && (Merge->Absent || ValueHash(*Now) != Merge->Stored)) {
                         Previous.emplace_back(Merge, *Merge);
-                        Merge->Kept = true;
+                        Merge->Kept = Kept = true;
                         continue;
                     }
                     Previous.emplace_back(Merge, *Merge);
                     *Merge = TIniMerge{true, true, Hash, 0};
                 }
-                FDoc.Erase(W.Section, W.Ident);
+                FDoc.Erase(Section, Ident);
                 continue;
             }
             const size_t Hash = Merge ? ValueHash(W.Value) : 0;
@@ -307,18 +311,18 @@ void TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
                 // bytes tell whether it still does, without decoding them.
                 std::optional<bool> Same;
                 if (!Merge->Absent && Merge->Stored == Hash)
-                    Same = FDoc.Holds(W.Section, W.Ident, W.Value);
-                else if (const std::optional<QString> Now = FDoc.Find(W.Section, W.Ident))
+                    Same = FDoc.Holds(Section, Ident, W.Value);
+                else if (const std::optional<QString> Now = FDoc.Find(Section, Ident))
                     Same = !Merge->Absent && ValueHash(*Now) == Merge->Stored;
                 if (Same) {
                     if (!*Same) {
                         Previous.emplace_back(Merge, *Merge);
-                        Merge->Kept = true;  // another program's value: the writer should show it
+                        Merge->Kept = Kept = true;  // another program's value: the writer should show it
                     }
                     continue;
                 }
             }
-            if (const QString Why = FDoc.Write(W.Section, W.Ident, W.Value); !Why.isEmpty()) {
+            if (const QString Why = FDoc.Write(Section, Ident, W.Value); !Why.isEmpty()) {
                 // A missing key that nobody changed reads as the value it would
                 // get: not writing it loses nothing, and must not block the rest.
                 if (Unchanged) continue;
@@ -331,6 +335,7 @@ void TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
         }
     });
     Restore.dismiss();
+    return Kept;
 }
 
 void TIniFile::BeginReads() {

@@ -34,17 +34,24 @@ struct TIniMerge {
 // the file's value stays, and where another program changed it since,
 // Merge->Kept is set. Once the batch is written, the record holds Value, for
 // a write that was made. The record must stay valid for the call. A deletion
-// (Write.Erase) with a record carries the writer's value in Write.Value: an
-// untouched writer leaves another program's value since, and sets Kept;
-// otherwise the key goes, and the record holds the value shown over no key.
+// (Erase) with a record carries the writer's value in Value: an untouched
+// writer leaves another program's value since, and sets Kept; otherwise the
+// key goes, and the record holds the value shown over no key.
+// Section and Ident point at the writer's own names, which must stay valid for
+// the call too: a save of every key would otherwise copy two shared strings
+// per key, each copy an atomic count up and down.
 struct TMergedWrite {
-    TIniWrite Write;
+    const QString* Section = nullptr;
+    const QString* Ident = nullptr;
+    QString Value;
+    bool Erase = false;
     TIniMerge* Merge = nullptr;
 };
 
 // Sets the record: AShown was shown for a key while the file held AStored.
 VELKOR_API void SetMerge(TIniMerge& AMerge, const QString& AShown, const std::optional<QString>& AStored);
-// TIniFile::WriteBatch, merging each write that carries a record.
-VELKOR_API void WriteMerged(TIniFile& AFile, const std::vector<TMergedWrite>& AWrites);
+// TIniFile::WriteBatch, merging each write that carries a record. Returns
+// whether any record was marked Kept.
+VELKOR_API bool WriteMerged(TIniFile& AFile, const std::vector<TMergedWrite>& AWrites);
 
 }  // namespace velkor::ini
