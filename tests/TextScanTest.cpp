@@ -63,19 +63,23 @@ TEST(TextScanTest, PlainAsciiAgreesWithAPlainLoop) {
     });
 }
 
-// The ASCII copy takes exactly the leading units below 0x80, as bytes.
-TEST(TextScanTest, NarrowAsciiCopiesWhatAPlainLoopCopies) {
-    const std::vector<char16_t> Units = {0x0000, 0x000A, 0x0041, 0x007F, 0x0080, 0x00FF, 0x0100, 0x7FFF, 0xD800, 0xFFFF};
-    ForEachText(Units, [](const std::u16string& AText, const std::string& AWhat) {
-        std::string Want;
-        for (const char16_t C : AText) {
-            if (C >= 0x80) break;
-            Want += static_cast<char>(C);
-        }
-        std::string Got(AText.size() + 8, '\xAA');
-        const qsizetype Count = NarrowAscii(Got.data(), QStringView(AText.data(), static_cast<qsizetype>(AText.size())));
-        ASSERT_EQ(Got.substr(0, static_cast<std::size_t>(Count)), Want) << AWhat;
-    });
+// Each copy takes exactly the leading units it accepts, as bytes: below 0x80
+// (NarrowAscii), or in 0x20..0x7F (NarrowPlain).
+TEST(TextScanTest, NarrowCopiesWhatAPlainLoopCopies) {
+    const std::vector<char16_t> Units = {0x0000, 0x000A, 0x001F, 0x0020, 0x0041, 0x007F, 0x0080, 0x00FF, 0x0100, 0x7FFF, 0xD800, 0xFFFF};
+    using TNarrow = qsizetype (*)(char*, QStringView);
+    const std::pair<TNarrow, char16_t> Copies[] = {{NarrowAscii, 0x00}, {NarrowPlain, 0x20}};
+    for (const auto& [Narrow, Lowest] : Copies)
+        ForEachText(Units, [Narrow, Lowest](const std::u16string& AText, const std::string& AWhat) {
+            std::string Want;
+            for (const char16_t C : AText) {
+                if (C < Lowest || C >= 0x80) break;
+                Want += static_cast<char>(C);
+            }
+            std::string Got(AText.size() + 8, '\xAA');
+            const qsizetype Count = Narrow(Got.data(), QStringView(AText.data(), static_cast<qsizetype>(AText.size())));
+            ASSERT_EQ(Got.substr(0, static_cast<std::size_t>(Count)), Want) << AWhat << " from " << int(Lowest);
+        });
 }
 
 }  // namespace

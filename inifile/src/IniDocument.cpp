@@ -538,11 +538,12 @@ void TIniDocument::StartNewSection() {
     if (From < N) Detach(Last).push_back(NewLine(QByteArray()));
 }
 
-void TIniDocument::WriteValue(TLine& ALine, const QString& AValue) {
+QString TIniDocument::WriteValue(TLine& ALine, const QString& AValue) {
     // Keep everything up to the value: the key as the file spells it, "=", blanks.
     const QByteArrayView Text = ALine.Text();
     qsizetype Start, From, To;
     if (!ValueBounds(Text, Start, From, To)) {
+        if (QString Why = ValueRefusal(AValue, IsPlainAscii(AValue)); !Why.isEmpty()) return Why;
         // A key without "=": the line keeps its bytes and gains the value.
         const QByteArray Added = FCodec.Encode(u'=' + QuoteValue(AValue));
         char* Begin = Allocate(Text.size() + Added.size());
@@ -550,22 +551,29 @@ void TIniDocument::WriteValue(TLine& ALine, const QString& AValue) {
         std::memcpy(Begin + Text.size(), Added.constData(), static_cast<std::size_t>(Added.size()));
         ALine.Data = Begin;
         ALine.Size = static_cast<std::uint32_t>(Text.size() + Added.size());
-        return;
+        return QString();
     }
     const qsizetype Prefix = Start * FCodec.UnitSize();
     QString Quoted;
-    const QStringView Stored = StoredForm(AValue, Quoted);
+    const QStringView Stored = StoredForm(AValue, Quoted);  // quotes are plain: as plain as AValue
     const qsizetype Room = Prefix + FCodec.MaxEncodedSize(Stored.size());
     char* Begin = Allocate(Room);
-    char* End = FCodec.EncodeInto(Begin + Prefix, Stored);
+    // Encoded first and checked by the same pass; a refused value's bytes go back.
+    bool Plain = false;
+    char* End = FCodec.EncodeCheckedInto(Begin + Prefix, Stored, Plain);
+    if (QString Why = ValueRefusal(AValue, Plain); !Why.isEmpty()) {
+        FArenaUsed -= Room;
+        return Why;
+    }
     if (ReadsAs(Text, Start, From, To, AValue, Begin + Prefix, End)) {
         FArenaUsed -= Room;  // the line stays as it is
-        return;
+        return QString();
     }
     std::memcpy(Begin, Text.constData(), static_cast<std::size_t>(Prefix));
     FArenaUsed -= Room - (End - Begin);  // give back what was not used
     ALine.Data = Begin;
     ALine.Size = static_cast<std::uint32_t>(End - Begin);
+    return QString();
 }
 
 bool TIniDocument::ReadsAs(QByteArrayView AText, qsizetype AStart, qsizetype AFrom, qsizetype ATo,
@@ -594,23 +602,25 @@ std::optional<bool> TIniDocument::Holds(const QString& ASection, const QString& 
 
 QString TIniDocument::Write(const QString& ASection, const QString& AIdent, const QString& AValue) {
     // A key the file holds already has a section and a name that could be
-    // written, and keeps their bytes: only the value is checked, and a value
-    // of printable ASCII, as most are, passes every check. That spares a save
-    // of changed values a fifth of its instructions.
-    int S = SectionIndexOf(ASection);
+    // written, and keeps their bytes: only the value is checked, as it is
+    // encoded (see WriteValue). That spares a save of changed values a fifth
+    // of its instructions.
+    const int S = SectionIndexOf(ASection);
     const int Line = S >= 0 ? KeyLine(S, AIdent) : -1;
-    const bool Plain = Line >= 0 && IsPlainAscii(AValue);
-    const QString None;
-    const QString& Section = Line >= 0 ? None : ASection;
-    const QString& Ident = Line >= 0 ? None : AIdent;
-    QString Why = Plain ? QString() : Refusal(Section, Ident, AValue);
-    if (Why.isEmpty()) Why = Plain ? OddBytesRefusal() : EncodingRefusal(Section, Ident, AValue);
+    if (Line >= 0) return WriteValue(Lines(FSections[static_cast<std::size_t>(S)])[static_cast<std::size_t>(Line)], AValue);
+    QString Why = Refusal(ASection, AIdent, AValue);
+    if (Why.isEmpty()) Why = EncodingRefusal(ASection, AIdent, AValue);
     if (!Why.isEmpty()) return Why;
-    if (Line >= 0) {
-        WriteValue(Lines(FSections[static_cast<std::size_t>(S)])[static_cast<std::size_t>(Line)], AValue);
-        return QString();
-    }
     return Add(S, ASection, AIdent, AValue);
+}
+
+QString TIniDocument::ValueRefusal(const QString& AValue, bool APlain) const {
+    // A value of printable ASCII, as most are, passes every check.
+    if (APlain) return OddBytesRefusal();
+    const QString None;
+    QString Why = Refusal(None, None, AValue);
+    if (Why.isEmpty()) Why = EncodingRefusal(None, None, AValue);
+    return Why;
 }
 
 QString TIniDocument::Add(int AIndex, const QString& ASection, const QString& AIdent, const QString& AValue) {

@@ -152,7 +152,12 @@ private:
     // gives them; nullptr when the section or key is absent or has no "=".
     const TLine* ValueLine(const QString& ASection, const QString& AIdent, qsizetype& AStart, qsizetype& AFrom,
                            qsizetype& ATo) const;
-    void WriteValue(TLine& ALine, const QString& AValue);
+    // A key line's new value, or why it cannot be written (the line is then
+    // unchanged).
+    QString WriteValue(TLine& ALine, const QString& AValue);
+    // Why a value cannot be written over a key the file holds, or empty.
+    // APlain: whether AValue passes IsPlainAscii.
+    QString ValueRefusal(const QString& AValue, bool APlain) const;
     // Whether a key line whose value lies as ValueBounds gives reads as
     // AValue, given AValue's stored form encoded at [AEncoded, AEnd).
     bool ReadsAs(QByteArrayView AText, qsizetype AStart, qsizetype AFrom, qsizetype ATo, const QString& AValue,

@@ -154,6 +154,16 @@ bool TIniCodec::CanEncode(const QString& AText) const {
     return QStringView(AText).sliced(FirstUnitAbove(AText, 0x7FFF)).isValidUtf16();
 }
 
+char* TIniCodec::EncodeCheckedInto(char* AOut, QStringView AText, bool& APlain) const {
+    if (FEncoding != TIniEncoding::Utf8 && FEncoding != TIniEncoding::Utf8Bom) {
+        APlain = IsPlainAscii(AText);
+        return EncodeInto(AOut, AText);
+    }
+    const qsizetype Plain = NarrowPlain(AOut, AText);
+    APlain = Plain == AText.size();
+    return APlain ? AOut + Plain : EncodeInto(AOut + Plain, AText.sliced(Plain));
+}
+
 char* TIniCodec::EncodeInto(char* AOut, QStringView AText) const {
     switch (FEncoding) {
         case TIniEncoding::Utf8:

@@ -33,6 +33,10 @@ public:
     // Encodes AText at AOut, which has room for MaxEncodedSize(AText.size())
     // bytes; returns the end. Only for text that CanEncode accepts.
     char* EncodeInto(char* AOut, QStringView AText) const;
+    // The same for any text, whose bytes are thrown away unless APlain is
+    // set: whether AText passes IsPlainAscii (TextScan.h), found in the same
+    // pass where the encoding allows.
+    char* EncodeCheckedInto(char* AOut, QStringView AText, bool& APlain) const;
     qsizetype MaxEncodedSize(qsizetype AUnits) const { return AUnits * (UnitSize() == 2 ? 2 : 3); }
     // False when some character would be lost or replaced.
     bool CanEncode(const QString& AText) const;

@@ -94,4 +94,23 @@ inline qsizetype NarrowAscii(char* AOut, QStringView AText) {
     return I;
 }
 
+// The same for the leading units in 0x20..0x7F, which IsPlainAscii accepts:
+// a save encodes and checks each value in this one pass.
+inline qsizetype NarrowPlain(char* AOut, QStringView AText) {
+    const char16_t* P = AText.utf16();
+    const qsizetype N = AText.size();
+    qsizetype I = 0;
+#if defined(__SSE2__)
+    const __m128i Low = _mm_set1_epi16(0x20), Span = _mm_set1_epi16(0x7F - 0x20), Zero = _mm_setzero_si128();
+    for (; I + 8 <= N; I += 8) {
+        const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+        const __m128i Out = _mm_subs_epu16(_mm_sub_epi16(Units, Low), Span);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(Out, Zero)) != 0xFFFF) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(AOut + I), _mm_packus_epi16(Units, Units));
+    }
+#endif
+    for (; I < N && P[I] >= 0x20 && P[I] <= 0x7F; ++I) AOut[I] = static_cast<char>(P[I]);
+    return I;
+}
+
 }  // namespace velkor::ini
