@@ -483,8 +483,9 @@ TEST_F(IniFormatTest, HashesTellTextsApartThatDifferInOneUnitAndNamesFoldAsciiCa
 
 // Many changes in a row, in batches that mix new and changed keys, deletions
 // and whole sections removed, on sections both short and long enough to be
-// hashed: after each batch every key reads as a plain model of the file says,
-// through the object that wrote and through a fresh one that parses the file.
+// hashed, with values short and long: after each batch every key reads as a
+// plain model of the file says, through the object that wrote and through a
+// fresh one that parses the file.
 TEST_F(IniFormatTest, ARunOfMixedChangesReadsBackAsAModelOfTheFileSays) {
     std::map<QString, std::map<QString, QString>> Model;  // keys kept in lower case
     TIniFile Ini(File());
@@ -498,7 +499,10 @@ TEST_F(IniFormatTest, ARunOfMixedChangesReadsBackAsAModelOfTheFileSays) {
             // "Large" has up to 40 keys, the others up to 6.
             const QString Key = QStringLiteral("Key%1").arg(Pick(Section == "Large" ? 40 : 6));
             const bool Erase = Pick(4) == 0;
-            const QString Value = QStringLiteral("v%1-%2").arg(Round).arg(I);
+            // Now and then a long value, of three bytes a character: a
+            // batch's changed lines then fill more than one block of the
+            // memory they are kept in, and a line can outgrow a block.
+            const QString Value = QStringLiteral("v%1-%2").arg(Round).arg(I) + QString(Pick(8) ? 0 : 25000, QChar(0x4E2D));
             Batch.push_back({Pick(2) ? Section : Section.toUpper(), Pick(2) ? Key : Key.toLower(), Value, Erase});
             if (Erase) Model[Section].erase(Key.toLower());
             else Model[Section][Key.toLower()] = Value;

@@ -53,6 +53,12 @@ QStringView StoredForm(const QString& AValue, QString& AQuoted) {
     return AQuoted;
 }
 
+// Equal bytes. The view's own comparison orders them, which a save asking
+// this of every changed value does not need.
+bool SameBytes(QByteArrayView A, QByteArrayView B) {
+    return A.size() == B.size() && (A.isEmpty() || std::memcmp(A.data(), B.data(), static_cast<std::size_t>(A.size())) == 0);
+}
+
 bool HasLineBreak(QStringView AText) {
     // Only units below 0x20 can be one.
     for (qsizetype I = FirstUnitBelow(AText, 0x20); I < AText.size(); I += 1 + FirstUnitBelow(AText.sliced(I + 1), 0x20))
@@ -71,6 +77,8 @@ static bool SameName(QStringView A, QStringView B) {
     if (A.size() != B.size()) return false;
     const QChar* P = A.constData();
     const QChar* Q = B.constData();
+    // Mostly a key is spelled as the file spells it: one compare of memory.
+    if (A.isEmpty() || std::memcmp(P, Q, static_cast<std::size_t>(A.size()) * sizeof(QChar)) == 0) return true;
     for (qsizetype I = 0; I < A.size(); ++I)
         if (P[I] != Q[I] && Folded(P[I].unicode()) != Folded(Q[I].unicode())) return false;
     return true;
@@ -327,7 +335,8 @@ QByteArray TIniDocument::Serialize() {
     for (const TSection& Section : FSections)
         for (const TLine& Line : Lines(Section)) {
             Put(Line.Data, Line.Size);
-            Put(FEolBytes[Line.Eol].constData(), FEolBytes[Line.Eol].size());
+            // A line end is a byte or few: a call to copy it cost more.
+            for (const char C : QByteArrayView(FEolBytes[Line.Eol])) *To++ = C;
         }
     // Point every line into the new bytes; the old ones and the arena can go.
     // Sections that gained or lost lines go back into one array.
@@ -361,18 +370,27 @@ QByteArray TIniDocument::Serialize() {
     // Nothing points into the arena now; keep its memory for the next changes.
     FArenaChunk = 0;
     FArenaUsed = 0;
+    FArenaBase = nullptr;
+    FArenaSize = 0;
     return Out;
 }
 
 char* TIniDocument::Allocate(qsizetype ASize) {
-    while (FArenaChunk < FArena.size() && FArenaUsed + ASize > FArena[FArenaChunk].size()) {
-        ++FArenaChunk;  // the next chunk kept from earlier saves, if any
-        FArenaUsed = 0;
-    }
-    if (FArenaChunk == FArena.size()) FArena.emplace_back(std::max<qsizetype>(ASize, 64 * 1024), Qt::Uninitialized);
-    char* P = FArena[FArenaChunk].data() + FArenaUsed;
+    if (!FArenaBase || FArenaUsed + ASize > FArenaSize) NextArenaChunk(ASize);
+    char* P = FArenaBase + FArenaUsed;
     FArenaUsed += ASize;
     return P;
+}
+
+void TIniDocument::NextArenaChunk(qsizetype ASize) {
+    if (FArenaBase) ++FArenaChunk;
+    // Chunks kept from earlier saves first.
+    while (FArenaChunk < FArena.size() && ASize > FArena[FArenaChunk].size()) ++FArenaChunk;
+    if (FArenaChunk == FArena.size()) FArena.emplace_back(std::max<qsizetype>(ASize, 64 * 1024), Qt::Uninitialized);
+    QByteArray& Chunk = FArena[FArenaChunk];
+    FArenaBase = Chunk.data();
+    FArenaSize = Chunk.size();
+    FArenaUsed = 0;
 }
 
 QString TIniDocument::DecodeName(QByteArrayView AText, qsizetype AFrom, qsizetype ATo) {
@@ -479,6 +497,7 @@ QString TIniDocument::Refusal(const QString& ASection, const QString& AIdent, co
 }
 
 QString TIniDocument::OddBytesRefusal() const {
+    if (FCodec.UnitSize() == 1) return QString();  // any count of bytes is whole units
     // Lines added after a stray odd byte would be read out of step.
     if ((FRaw.size() - FCodec.Bom().size()) % FCodec.UnitSize() != 0)
         return QStringLiteral("the file is UTF-16 but has an odd number of bytes");
@@ -582,7 +601,7 @@ bool TIniDocument::ReadsAs(QByteArrayView AText, qsizetype AStart, qsizetype AFr
     // decode, and decoding tells different bytes apart, so comparing bytes is
     // enough; any other form is compared as it reads.
     const bool Plain = AFrom == AStart && ATo == Units(AText);
-    return Plain ? AText.sliced(AStart * FCodec.UnitSize()) == QByteArrayView(AEncoded, AEnd)
+    return Plain ? SameBytes(AText.sliced(AStart * FCodec.UnitSize()), QByteArrayView(AEncoded, AEnd))
                  : DecodeUnits(AText, AFrom, ATo) == AValue;
 }
 

@@ -193,6 +193,13 @@ private:
     std::vector<QByteArray> FArena;       // changed lines until the next Serialize
     std::size_t FArenaChunk = 0;          // the chunk in use, and how much of it is
     qsizetype FArenaUsed = 0;
+    // That chunk's bytes, null before the first Allocate since the last
+    // Serialize: every changed value asks, and the array's own accessors
+    // cost more than the rest of Allocate.
+    char* FArenaBase = nullptr;
+    qsizetype FArenaSize = 0;
+    // Moves on to a chunk with room for ASize bytes, kept or new.
+    void NextArenaChunk(qsizetype ASize);
     // Chunks of key names, filled by Parse and by new keys, never changed or
     // moved. Against a string per name: peak memory of a read 13.8 bytes per
     // byte of file against 17.8 for a million short lines, 24.1 against 27.7

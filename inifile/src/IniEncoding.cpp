@@ -95,12 +95,12 @@ TIniCodec TIniCodec::Detect(const QByteArray& ABytes) {
     return TIniCodec(TIniEncoding::Windows1252);
 }
 
-QByteArray TIniCodec::Bom() const {
+QByteArrayView TIniCodec::Bom() const {
     switch (FEncoding) {
-        case TIniEncoding::Utf8Bom: return QByteArray("\xEF\xBB\xBF", 3);
-        case TIniEncoding::Utf16LE: return QByteArray("\xFF\xFE", 2);
-        case TIniEncoding::Utf16BE: return QByteArray("\xFE\xFF", 2);
-        default: return QByteArray();
+        case TIniEncoding::Utf8Bom: return QByteArrayView("\xEF\xBB\xBF", 3);
+        case TIniEncoding::Utf16LE: return QByteArrayView("\xFF\xFE", 2);
+        case TIniEncoding::Utf16BE: return QByteArrayView("\xFE\xFF", 2);
+        default: return QByteArrayView();
     }
 }
 

@@ -2,6 +2,7 @@
 // Character encodings a settings file may be stored in, detected from its bytes
 // and kept when it is written back.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace velkor::ini {
@@ -17,7 +18,8 @@ public:
     static TIniCodec Detect(const QByteArray& ABytes);
 
     TIniEncoding Encoding() const { return FEncoding; }
-    QByteArray Bom() const;
+    // A view of static bytes: asked for by every check of a write.
+    QByteArrayView Bom() const;
     // Bytes per code unit: 2 for UTF-16, else 1.
     int UnitSize() const { return FEncoding == TIniEncoding::Utf16LE || FEncoding == TIniEncoding::Utf16BE ? 2 : 1; }
     // The code unit at AIndex (counted in units) of AData.
