@@ -49,7 +49,7 @@ QString QuoteValue(const QString& AValue) { return NeedsQuotes(AValue) ? u'"' + 
 // value a save checks), else into AQuoted.
 QStringView StoredForm(const QString& AValue, QString& AQuoted) {
     if (!NeedsQuotes(AValue)) return AValue;
-    AQuoted = QuoteValue(AValue);
+    AQuoted = u'"' + AValue + u'"';
     return AQuoted;
 }
 
@@ -497,10 +497,8 @@ QString TIniDocument::Refusal(const QString& ASection, const QString& AIdent, co
 }
 
 QString TIniDocument::OddBytesRefusal() const {
-    if (FCodec.UnitSize() == 1) return QString();  // any count of bytes is whole units
     // Lines added after a stray odd byte would be read out of step.
-    if ((FRaw.size() - FCodec.Bom().size()) % FCodec.UnitSize() != 0)
-        return QStringLiteral("the file is UTF-16 but has an odd number of bytes");
+    if (HasStrayByte()) return QStringLiteral("the file is UTF-16 but has an odd number of bytes");
     return QString();
 }
 

@@ -34,7 +34,10 @@ public:
     QByteArray Serialize();
 
     // A UTF-16 file with an odd number of bytes: its last byte cannot be decoded.
-    bool HasStrayByte() const { return (FRaw.size() - FCodec.Bom().size()) % FCodec.UnitSize() != 0; }
+    // Every check of a write asks: a file of one byte per unit answers at once.
+    bool HasStrayByte() const {
+        return FCodec.UnitSize() != 1 && (FRaw.size() - FCodec.Bom().size()) % FCodec.UnitSize() != 0;
+    }
 
     // The stored value, or nothing when the section or key is absent, or the
     // key's line has no "=".
