@@ -21,19 +21,28 @@ namespace {
 // the file held the same then, the write can change nothing either way.
 bool Untouched(const TIniMerge* AMerge, size_t AHash) { return AMerge && AMerge->Known && AMerge->Shown == AHash; }
 
-// How many writes ahead of the one at hand PrefetchTexts looks.
-constexpr std::size_t csPrefetchAhead = 6;
+// How many writes ahead of the one at hand the prefetches below look. A key's
+// characters can only be asked for once its record has arrived: asking for
+// both in one go made every write wait for a record six writes on.
+constexpr std::size_t csRecordsAhead = 12;
+constexpr std::size_t csTextsAhead = 6;
 
-// Asks the processor to fetch a write's key and the start of its value while
-// earlier writes are applied. Each is a heap block of its own, and in a save
-// of thousands of values, waiting for them one after another took a third to
+// Asks the processor to fetch a write's key record, merge record and the
+// start of its value. Each is a heap block of its own, and in a save of
+// thousands of values, waiting for them one after another took a third to
 // half of the loop's time (save_changed at 10,000 keys).
-void PrefetchTexts(const TMergedWrite& AWrite) {
-    const char* Value = reinterpret_cast<const char*>(AWrite.Value.constData());
-    const qsizetype Bytes = std::min<qsizetype>(AWrite.Value.size() * 2, 256);
-    for (qsizetype At = 0; At < Bytes; At += 64) __builtin_prefetch(Value + At);
-    __builtin_prefetch(AWrite.Ident->constData());
+void PrefetchRecords(const TMergedWrite& AWrite) {
+    __builtin_prefetch(AWrite.Ident);
+    __builtin_prefetch(AWrite.Merge);
+    // Every cache line of the value's first 256 bytes.
+    const auto Value = reinterpret_cast<std::uintptr_t>(AWrite.Value.constData());
+    const std::uintptr_t End = Value + static_cast<std::uintptr_t>(std::min<qsizetype>(AWrite.Value.size() * 2, 256));
+    for (std::uintptr_t Line = Value & ~std::uintptr_t(63); Line < End; Line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(Line));
 }
+
+// The key's characters, once its record is at hand.
+void PrefetchKey(const TMergedWrite& AWrite) { __builtin_prefetch(AWrite.Ident->constData()); }
 
 }  // namespace
 
@@ -297,7 +306,8 @@ bool TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
     // fetched from memory once.
     Change([&] {
         for (std::size_t I = 0; I < AWrites.size(); ++I) {
-            if (I + csPrefetchAhead < AWrites.size()) PrefetchTexts(AWrites[I + csPrefetchAhead]);
+            if (I + csRecordsAhead < AWrites.size()) PrefetchRecords(AWrites[I + csRecordsAhead]);
+            if (I + csTextsAhead < AWrites.size()) PrefetchKey(AWrites[I + csTextsAhead]);
             const TMergedWrite& W = AWrites[I];
             TIniMerge* const Merge = W.Merge;
             const QString &Section = *W.Section, &Ident = *W.Ident;
