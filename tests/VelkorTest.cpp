@@ -193,6 +193,31 @@ TEST_F(VelkorTest, SaveWritesTheExpectedFile) {
     EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nEditVelkor=abc\nCheckBoxParam=1\n");
 }
 
+// Saves in a row write each control's text as it is now, whether it grows
+// past, fits in or shrinks below what the saves before it wrote.
+TEST_F(VelkorTest, SavesInARowWriteEachTextAsItIsNow) {
+    Velkor.Binding(&Edit, "E1");
+    Velkor.Binding(&Edit2, "E2");
+    const struct {
+        QString First, Second;
+        QByteArray File;
+    } Rounds[] = {
+        {"abc", "x", "[Main]\nE1=abc\nE2=x\n"},
+        {"a longer value than any before", "", "[Main]\nE1=a longer value than any before\nE2=\n"},
+        {"", "y", "[Main]\nE1=\nE2=y\n"},
+        {QString::fromUtf8("\xc3\xa9 \xc3\xbc \xe4\xb8\xad"), "z", "[Main]\nE1=\xc3\xa9 \xc3\xbc \xe4\xb8\xad\nE2=z\n"},
+        {"abc", "the longest value of them all, longer than both before it",
+         "[Main]\nE1=abc\nE2=the longest value of them all, longer than both before it\n"},
+        {"q", "r", "[Main]\nE1=q\nE2=r\n"},
+    };
+    for (const auto& Round : Rounds) {
+        Edit.setText(Round.First);
+        Edit2.setText(Round.Second);
+        Velkor.SaveParams();
+        EXPECT_EQ(ReadBytes(IniPath()), Round.File) << Round.First.toStdString();
+    }
+}
+
 TEST_F(VelkorTest, SaveWritesEditTextWhateverTheDefaultType) {
     Velkor.Binding(&Edit, "E")->SetDefaultBoolean(true);
     Edit.setText("kept");

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "BoundValue.h"
 #include "IniMerge.h"
@@ -121,6 +122,9 @@ private:
     QString FSectionIndent = QStringLiteral("Main");
     int FQuiet = 0;
     bool FFollowFile = false;
+    // The last save's values, copied as the controls gave them; kept, at its
+    // size, for the next save (see Save).
+    std::vector<char16_t> FValueCopies;
     std::unique_ptr<QFileSystemWatcher> FWatcher;  // while following
     std::unique_ptr<QTimer> FFollowTimer;          // gathers a burst of changes into one look
     QElapsedTimer FBurst;                          // since the burst's first change
