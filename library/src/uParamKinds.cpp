@@ -1,9 +1,9 @@
 #include <velkor/uParamKinds.h>
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
-#include <QDate>
-#include <QDateTime>
+#include <QFontComboBox>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QKeySequenceEdit>
@@ -12,59 +12,45 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QTime>
 
 #include <velkor/StoredValues.h>
 
 #include "BoundValue.h"
 #include "ControlLimits.h"
+#include "Kinds.h"
+#include "WidgetKinds.h"
 
 namespace {
 
 namespace values = velkor::values;
+namespace kinds = velkor::kinds;
 
 QMetaProperty UserProperty(const TWinControl* ACtrl) { return ACtrl->metaObject()->userProperty(); }
 
-// A date, time or date-time in its stored form; empty for anything else.
-QString DateTimeText(const QVariant& AValue) {
-    switch (AValue.metaType().id()) {
-        case QMetaType::QDate:
-            return values::DateText(AValue.toDate());
-        case QMetaType::QTime:
-            return values::TimeText(AValue.toTime());
-        case QMetaType::QDateTime:
-            return values::DateTimeText(AValue.toDateTime());
-        default:
-            return QString();
-    }
+// The codec of the control's user property; nullptr for a type without one.
+const kinds::TCodec* UserCodec(const TWinControl* ACtrl) {
+    return ACtrl ? kinds::CodecOfType(UserProperty(ACtrl).metaType().id()) : nullptr;
 }
 
-// The stored text as a value of the type given, within the limits the
-// control's properties of these names give; invalid when it does not convert.
-QVariant ReadDateTime(int AType, const QString& AText, const QObject* ALimits) {
-    const auto Limit = [ALimits](const char* AName) { return ALimits ? ALimits->property(AName) : QVariant(); };
-    switch (AType) {
-        case QMetaType::QDate:
-            if (const auto V = values::ReadDate(AText, Limit("minimumDate").toDate(), Limit("maximumDate").toDate()))
-                return *V;
-            return QVariant();
-        case QMetaType::QTime:
-            if (const auto V = values::ReadTime(AText, Limit("minimumTime").toTime(), Limit("maximumTime").toTime()))
-                return *V;
-            return QVariant();
-        case QMetaType::QDateTime:
-            if (const auto V = values::ReadDateTime(AText, Limit("minimumDateTime").toDateTime(),
-                                                     Limit("maximumDateTime").toDateTime()))
-                return *V;
-            return QVariant();
-        default:
-            return QVariant();
-    }
+// The user property in stored form, through its type's codec.
+QString UserStored(const TWinControl* ACtrl) {
+    const kinds::TCodec* Codec = UserCodec(ACtrl);
+    return Codec ? Codec->Text(UserProperty(ACtrl).read(ACtrl)) : QString();
 }
 
-// The direct children of a group box that are radio buttons, in child order.
-QList<QRadioButton*> RadioChildren(const TWinControl* AGroup) {
-    return AGroup->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+// What the control would show for AText, within its limits.
+std::optional<QString> UserConverted(const TWinControl* ACtrl, const QString& AText) {
+    const kinds::TCodec* Codec = UserCodec(ACtrl);
+    if (!Codec) return std::nullopt;
+    return kinds::Converted(*Codec, AText, velkor::WidgetLimits(ACtrl, Codec->Form));
+}
+
+// Shows AText through the user property; the control brings it within its limits.
+bool SetUserStored(TWinControl* ACtrl, const QString& AText) {
+    const kinds::TCodec* Codec = UserCodec(ACtrl);
+    if (!Codec) return false;
+    const std::optional<QVariant> Value = Codec->Read(AText, {});
+    return Value && UserProperty(ACtrl).write(ACtrl, *Value);
 }
 
 }  // namespace
@@ -96,90 +82,96 @@ bool TPropertyParam::SetProperty(const QVariant& AValue) {
     return Ctrl() && UserProperty(Ctrl()).write(Ctrl(), AValue);
 }
 
+// The kinds bound through their user property: each stores it through the
+// codec of its type, within the limits the control's kind names.
+
 int TIntegerParam::AsInteger() { return Property().toInt(); }
 
 void TIntegerParam::SetInteger(int val) { SetProperty(val); }
 
-QString TIntegerParam::StoredValue() const { return Ctrl() ? values::IntegerText(Property().toInt()) : QString(); }
+QString TIntegerParam::StoredValue() const { return UserStored(Ctrl()); }
 
-std::optional<QString> TIntegerParam::Converted(const QString& AText) const {
-    if (!Ctrl()) return std::nullopt;
-    const std::optional<int> Value = values::ReadInteger(AText, velkor::IntegerLimits(Ctrl()));
-    if (!Value) return std::nullopt;
-    return values::IntegerText(*Value);
-}
+std::optional<QString> TIntegerParam::Converted(const QString& AText) const { return UserConverted(Ctrl(), AText); }
 
-bool TIntegerParam::SetStoredValue(const QString& AText) {
-    const std::optional<int> Value = values::ReadInteger(AText);
-    return Value && SetProperty(*Value);
-}
+bool TIntegerParam::SetStoredValue(const QString& AText) { return SetUserStored(Ctrl(), AText); }
 
 QString TIntegerParam::DefaultStored() const { return values::IntegerText(DefaultInteger()); }
 
 void TIntegerParam::SetDefaultStored(const QString& AText) { SetDefaultInteger(velkor::StrToIntDef(AText, 0)); }
 
-QString TDoubleParam::StoredValue() const {
-    if (!Ctrl()) return QString();
-    return values::DoubleText(Property().toDouble());
-}
+QString TDoubleParam::StoredValue() const { return UserStored(Ctrl()); }
 
-std::optional<QString> TDoubleParam::Converted(const QString& AText) const {
-    if (!Ctrl()) return std::nullopt;
-    const std::optional<double> Value = values::ReadDouble(AText, velkor::DoubleLimits(Ctrl()));
-    if (!Value) return std::nullopt;
-    return values::DoubleText(*Value);
-}
+std::optional<QString> TDoubleParam::Converted(const QString& AText) const { return UserConverted(Ctrl(), AText); }
 
-bool TDoubleParam::SetStoredValue(const QString& AText) {
-    const std::optional<double> Value = values::ReadDouble(AText);
-    return Value && SetProperty(*Value);
-}
+bool TDoubleParam::SetStoredValue(const QString& AText) { return SetUserStored(Ctrl(), AText); }
 
 bool TBooleanParam::AsBoolean() { return Property().toBool(); }
 
-void TBooleanParam::SetBoolean(bool val) { SetProperty(val); }
+void TBooleanParam::SetBoolean(bool val) { SetStoredValue(values::BooleanText(val)); }
 
-QString TBooleanParam::StoredValue() const { return Ctrl() ? values::BooleanText(Property().toBool()) : QString(); }
+QString TBooleanParam::StoredValue() const { return UserStored(Ctrl()); }
 
 std::optional<QString> TBooleanParam::Converted(const QString& AText) const {
-    const std::optional<bool> Value = values::ReadBoolean(AText);
-    if (!Value) return std::nullopt;
-    return values::BooleanText(*Value);
+    return kinds::Converted(kinds::CodecOf(kinds::TForm::Boolean), AText, {});
 }
 
 bool TBooleanParam::SetStoredValue(const QString& AText) {
     const std::optional<bool> Value = values::ReadBoolean(AText);
-    return Value && SetProperty(*Value);
+    if (!Value) return false;
+    // The last checked button of an exclusive choice unchecks only with the
+    // exclusivity lifted.
+    if (auto* Button = qobject_cast<QAbstractButton*>(Ctrl()); Button && !*Value) {
+        velkor::SetChecked(Button, false);
+        return true;
+    }
+    return SetProperty(*Value);
 }
 
 QString TBooleanParam::DefaultStored() const { return TIniFile::BoolText(DefaultBoolean()); }
 
 void TBooleanParam::SetDefaultStored(const QString& AText) { SetDefaultBoolean(TIniFile::TextToBool(AText, false)); }
 
-QString TStringParam::StoredValue() const { return Property().toString(); }
+QString TStringParam::StoredValue() const { return UserStored(Ctrl()); }
 
-std::optional<QString> TStringParam::Converted(const QString& AText) const {
-    if (!Ctrl()) return std::nullopt;
-    return AText;
-}
+std::optional<QString> TStringParam::Converted(const QString& AText) const { return UserConverted(Ctrl(), AText); }
 
-bool TStringParam::SetStoredValue(const QString& AText) { return SetProperty(AText); }
+bool TStringParam::SetStoredValue(const QString& AText) { return SetUserStored(Ctrl(), AText); }
 
-QString TDateTimeParam::StoredValue() const { return DateTimeText(Property()); }
+QString TDateTimeParam::StoredValue() const { return UserStored(Ctrl()); }
 
-std::optional<QString> TDateTimeParam::Converted(const QString& AText) const {
-    if (!Ctrl()) return std::nullopt;
-    // A date-time edit keeps its value between its minimum and maximum.
-    const QVariant Value = ReadDateTime(UserProperty(Ctrl()).metaType().id(), AText, Ctrl());
-    if (!Value.isValid()) return std::nullopt;
-    return DateTimeText(Value);
-}
+std::optional<QString> TDateTimeParam::Converted(const QString& AText) const { return UserConverted(Ctrl(), AText); }
 
-bool TDateTimeParam::SetStoredValue(const QString& AText) {
-    if (!Ctrl()) return false;
-    const QVariant Value = ReadDateTime(UserProperty(Ctrl()).metaType().id(), AText, nullptr);
-    return Value.isValid() && SetProperty(Value);
-}
+bool TDateTimeParam::SetStoredValue(const QString& AText) { return SetUserStored(Ctrl(), AText); }
+
+QString TStringListParam::StoredValue() const { return UserStored(Ctrl()); }
+
+std::optional<QString> TStringListParam::Converted(const QString& AText) const { return UserConverted(Ctrl(), AText); }
+
+bool TStringListParam::SetStoredValue(const QString& AText) { return SetUserStored(Ctrl(), AText); }
+
+QString TColorParam::StoredValue() const { return UserStored(Ctrl()); }
+
+std::optional<QString> TColorParam::Converted(const QString& AText) const { return UserConverted(Ctrl(), AText); }
+
+bool TColorParam::SetStoredValue(const QString& AText) { return SetUserStored(Ctrl(), AText); }
+
+QString TFontParam::StoredValue() const { return UserStored(Ctrl()); }
+
+std::optional<QString> TFontParam::Converted(const QString& AText) const { return UserConverted(Ctrl(), AText); }
+
+bool TFontParam::SetStoredValue(const QString& AText) { return SetUserStored(Ctrl(), AText); }
+
+QString TUrlParam::StoredValue() const { return UserStored(Ctrl()); }
+
+std::optional<QString> TUrlParam::Converted(const QString& AText) const { return UserConverted(Ctrl(), AText); }
+
+bool TUrlParam::SetStoredValue(const QString& AText) { return SetUserStored(Ctrl(), AText); }
+
+QString TInteger64Param::StoredValue() const { return UserStored(Ctrl()); }
+
+std::optional<QString> TInteger64Param::Converted(const QString& AText) const { return UserConverted(Ctrl(), AText); }
+
+bool TInteger64Param::SetStoredValue(const QString& AText) { return SetUserStored(Ctrl(), AText); }
 
 int TComboParam::AsInteger() {
     const auto* Combo = qobject_cast<QComboBox*>(Ctrl());
@@ -199,8 +191,7 @@ enum class TComboStores { Values, Data, Texts };
 
 TComboStores ComboStores(const QComboBox* ACombo, QStringList& AValues) {
     if (const QVariant Given = velkor::DynamicProperty(ACombo, "iniValues"); Given.isValid()) {
-        AValues = Given.metaType().id() == QMetaType::QStringList ? Given.toStringList() : Given.toString().split(u',');
-        for (QString& Value : AValues) Value = Value.trimmed();
+        AValues = kinds::ValuesMark(Given);
         return TComboStores::Values;
     }
     for (int I = 0; I < ACombo->count(); ++I)
@@ -266,7 +257,10 @@ std::optional<QString> TComboParam::Converted(const QString& AText) const {
     }
     const QStringList Texts = velkor::ComboItems(Combo);
     // A file written before the items had values names the item's text.
-    return values::ReadChoice(AText, ComboChoices(Combo, Texts), Texts);
+    kinds::TLimits Limits;
+    Limits.Choices = ComboChoices(Combo, Texts);
+    Limits.OldForms = Texts;
+    return kinds::Converted(kinds::CodecOf(kinds::TForm::Choice), AText, Limits);
 }
 
 bool TComboParam::SetStoredValue(const QString& AText) {
@@ -293,16 +287,10 @@ bool TComboParam::SetStoredValue(const QString& AText) {
 
 namespace {
 
-// What a radio button stores when checked: its iniValue, else its name.
-QString RadioValue(const QRadioButton* ARadio) {
-    const QVariant Given = velkor::DynamicProperty(ARadio, "iniValue");
-    return Given.isValid() ? Given.toString() : ARadio->objectName();
-}
-
-// The group's buttons' stored values, and their names, in child order.
-void RadioChoices(const TWinControl* AGroup, QStringList& AValues, QStringList& ANames) {
-    for (const QRadioButton* Radio : RadioChildren(AGroup)) {
-        AValues << RadioValue(Radio);
+// The group's buttons' stored values, and their names, in order.
+void RadioChoices(const QList<QAbstractButton*>& AButtons, QStringList& AValues, QStringList& ANames) {
+    for (const QAbstractButton* Radio : AButtons) {
+        AValues << velkor::RadioValue(Radio);
         ANames << Radio->objectName();
     }
 }
@@ -310,22 +298,25 @@ void RadioChoices(const TWinControl* AGroup, QStringList& AValues, QStringList& 
 }  // namespace
 
 QString TRadioGroupParam::StoredValue() const {
-    if (!Ctrl()) return QString();
-    for (const QRadioButton* Radio : RadioChildren(Ctrl()))
-        if (Radio->isChecked()) return RadioValue(Radio);
+    for (const QAbstractButton* Radio : velkor::RadioButtonsOf(Ctrl()))
+        if (Radio->isChecked()) return velkor::RadioValue(Radio);
     return QString();
 }
 
 std::optional<QString> TRadioGroupParam::Converted(const QString& AText) const {
-    if (!Ctrl() || AText.isEmpty()) return std::nullopt;
+    if (!Ctrl()) return std::nullopt;
+    // None checked is a value of its own where it is the default.
+    if (AText.isEmpty()) return DefaultStored().isEmpty() ? std::optional<QString>(QString()) : std::nullopt;
     QStringList Values, Names;
-    RadioChoices(Ctrl(), Values, Names);
-    return values::ReadChoice(AText, Values, Names);  // a file written before the values names the button
+    RadioChoices(velkor::RadioButtonsOf(Ctrl()), Values, Names);
+    kinds::TLimits Limits;
+    Limits.Choices = Values;
+    Limits.OldForms = Names;  // a file written before the values names the button
+    return kinds::Converted(kinds::CodecOf(kinds::TForm::Choice), AText, Limits);
 }
 
 void TRadioGroupParam::Watch(QObject* AReceiver, const QMetaMethod& ASlot) const {
-    if (!Ctrl()) return;
-    for (QRadioButton* Radio : RadioChildren(Ctrl()))
+    for (QAbstractButton* Radio : velkor::RadioButtonsOf(Ctrl()))
         QObject::connect(Radio, &QAbstractButton::toggled, AReceiver, [AReceiver, ASlot](bool AOn) {
             if (AOn) ASlot.invoke(AReceiver);
         });
@@ -334,8 +325,13 @@ void TRadioGroupParam::Watch(QObject* AReceiver, const QMetaMethod& ASlot) const
 bool TRadioGroupParam::SetStoredValue(const QString& AText) {
     const std::optional<QString> Value = Converted(AText);
     if (!Value) return false;
-    for (QRadioButton* Radio : RadioChildren(Ctrl()))
-        if (RadioValue(Radio) == *Value) {
+    const QList<QAbstractButton*> Buttons = velkor::RadioButtonsOf(Ctrl());
+    if (Value->isEmpty()) {
+        for (QAbstractButton* Radio : Buttons) velkor::SetChecked(Radio, false);
+        return true;
+    }
+    for (QAbstractButton* Radio : Buttons)
+        if (velkor::RadioValue(Radio) == *Value) {
             Radio->setChecked(true);
             return true;
         }
@@ -344,7 +340,7 @@ bool TRadioGroupParam::SetStoredValue(const QString& AText) {
 
 std::optional<QString> TTextParam::Converted(const QString& AText) const {
     if (!Ctrl()) return std::nullopt;
-    return values::EscapeLines(values::ReadText(AText));
+    return kinds::Converted(kinds::CodecOf(kinds::TForm::Text), AText, {});
 }
 
 QString TTextParam::AsString() { return values::UnescapeLines(StoredValue()); }
@@ -377,9 +373,7 @@ QString TKeySequenceParam::StoredValue() const {
 
 std::optional<QString> TKeySequenceParam::Converted(const QString& AText) const {
     if (!qobject_cast<const QKeySequenceEdit*>(Ctrl())) return std::nullopt;
-    const std::optional<QKeySequence> Keys = values::ReadKeySequence(AText);
-    if (!Keys) return std::nullopt;
-    return values::KeySequenceText(*Keys);
+    return kinds::Converted(kinds::CodecOf(kinds::TForm::KeySequence), AText, {});
 }
 
 bool TKeySequenceParam::SetStoredValue(const QString& AText) {
@@ -389,29 +383,6 @@ bool TKeySequenceParam::SetStoredValue(const QString& AText) {
     Edit->setKeySequence(*Keys);
     return true;
 }
-
-namespace {
-
-// The stored form of what a codec reads from AText; nothing when it does not read.
-template <class TRead, class TWrite>
-std::optional<QString> Reread(const QString& AText, TRead ARead, TWrite AWrite) {
-    const auto Value = ARead(AText);
-    if (!Value) return std::nullopt;
-    return AWrite(*Value);
-}
-
-}  // namespace
-
-QString TStringListParam::StoredValue() const {
-    return Ctrl() ? values::StringListText(Property().toStringList()) : QString();
-}
-
-std::optional<QString> TStringListParam::Converted(const QString& AText) const {
-    if (!Ctrl()) return std::nullopt;
-    return values::StringListText(values::ReadStringList(AText));
-}
-
-bool TStringListParam::SetStoredValue(const QString& AText) { return SetProperty(values::ReadStringList(AText)); }
 
 QString TListWidgetParam::StoredValue() const {
     const auto* List = qobject_cast<const QListWidget*>(Ctrl());
@@ -423,7 +394,7 @@ QString TListWidgetParam::StoredValue() const {
 
 std::optional<QString> TListWidgetParam::Converted(const QString& AText) const {
     if (!qobject_cast<const QListWidget*>(Ctrl())) return std::nullopt;
-    return values::StringListText(values::ReadStringList(AText));
+    return kinds::Converted(kinds::CodecOf(kinds::TForm::List), AText, {});
 }
 
 bool TListWidgetParam::SetStoredValue(const QString& AText) {
@@ -445,140 +416,13 @@ void TListWidgetParam::Watch(QObject* AReceiver, const QMetaMethod& ASlot) const
         QObject::connect(Model, Signal, AReceiver, ASlot);
 }
 
-QString TColorParam::StoredValue() const { return Ctrl() ? values::ColorText(Property().value<QColor>()) : QString(); }
-
-std::optional<QString> TColorParam::Converted(const QString& AText) const {
-    if (!Ctrl()) return std::nullopt;
-    return Reread(AText, values::ReadColor, values::ColorText);
-}
-
-bool TColorParam::SetStoredValue(const QString& AText) {
-    const std::optional<QColor> Value = values::ReadColor(AText);
-    return Value && SetProperty(*Value);
-}
-
-QString TFontParam::StoredValue() const { return Ctrl() ? values::FontText(Property().value<QFont>()) : QString(); }
-
-std::optional<QString> TFontParam::Converted(const QString& AText) const {
-    if (!Ctrl()) return std::nullopt;
-    return Reread(AText, values::ReadFont, values::FontText);
-}
-
-bool TFontParam::SetStoredValue(const QString& AText) {
-    const std::optional<QFont> Value = values::ReadFont(AText);
-    return Value && SetProperty(*Value);
-}
-
-QString TUrlParam::StoredValue() const { return Ctrl() ? values::UrlText(Property().toUrl()) : QString(); }
-
-std::optional<QString> TUrlParam::Converted(const QString& AText) const {
-    if (!Ctrl()) return std::nullopt;
-    return Reread(AText, values::ReadUrl, values::UrlText);
-}
-
-bool TUrlParam::SetStoredValue(const QString& AText) {
-    const std::optional<QUrl> Value = values::ReadUrl(AText);
-    return Value && SetProperty(*Value);
-}
-
-namespace {
-
-bool IsUnsigned(const TWinControl* ACtrl) { return UserProperty(ACtrl).metaType().id() == QMetaType::ULongLong; }
-
-}  // namespace
-
-QString TInteger64Param::StoredValue() const {
-    if (!Ctrl()) return QString();
-    return IsUnsigned(Ctrl()) ? values::Unsigned64Text(Property().toULongLong())
-                              : values::Integer64Text(Property().toLongLong());
-}
-
-std::optional<QString> TInteger64Param::Converted(const QString& AText) const {
-    if (!Ctrl()) return std::nullopt;
-    if (IsUnsigned(Ctrl())) return Reread(AText, values::ReadUnsigned64, values::Unsigned64Text);
-    return Reread(AText, values::ReadInteger64, values::Integer64Text);
-}
-
-bool TInteger64Param::SetStoredValue(const QString& AText) {
-    if (!Ctrl()) return false;
-    if (IsUnsigned(Ctrl())) {
-        const std::optional<quint64> Value = values::ReadUnsigned64(AText);
-        return Value && SetProperty(*Value);
-    }
-    const std::optional<qint64> Value = values::ReadInteger64(AText);
-    return Value && SetProperty(*Value);
-}
-
 QString velkor::EscapeLines(const QString& AText) { return values::EscapeLines(AText); }
 
 QString velkor::UnescapeLines(const QString& AText) { return values::UnescapeLines(AText); }
 
-namespace {
-
-// The kind that binds a user property of this type; nullptr for a type no kind stores.
-std::unique_ptr<TValueParam> NewPropertyParam(const QMetaProperty& AUser) {
-    if (!AUser.isValid() || !AUser.isWritable()) return nullptr;
-    switch (AUser.metaType().id()) {
-        case QMetaType::Int:
-            return std::make_unique<TIntegerParam>();
-        case QMetaType::Double:
-            return std::make_unique<TDoubleParam>();
-        case QMetaType::Bool:
-            return std::make_unique<TBooleanParam>();
-        case QMetaType::QString:
-            return std::make_unique<TStringParam>();
-        case QMetaType::QDate:
-        case QMetaType::QTime:
-        case QMetaType::QDateTime:
-            return std::make_unique<TDateTimeParam>();
-        case QMetaType::QStringList:
-            return std::make_unique<TStringListParam>();
-        case QMetaType::QColor:
-            return std::make_unique<TColorParam>();
-        case QMetaType::QFont:
-            return std::make_unique<TFontParam>();
-        case QMetaType::QUrl:
-            return std::make_unique<TUrlParam>();
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            return std::make_unique<TInteger64Param>();
-        default:
-            return nullptr;
-    }
-}
-
-// The Qt class whose kind binds the control other than through its user
-// property; nullptr where the user property is the way.
-const QMetaObject* KnownClass(const TWinControl* ACtrl) {
-    for (const QMetaObject* Known : {&QComboBox::staticMetaObject, &QListWidget::staticMetaObject, &QPlainTextEdit::staticMetaObject,
-                                     &QTextEdit::staticMetaObject, &QKeySequenceEdit::staticMetaObject,
-                                     &QGroupBox::staticMetaObject, &QAbstractButton::staticMetaObject})
-        if (ACtrl->metaObject()->inherits(Known)) return Known;
-    return nullptr;
-}
-
-}  // namespace
-
 std::unique_ptr<TValueParam> velkor::NewValueParam(TWinControl* ACtrl) {
-    if (!ACtrl) return nullptr;
-    const QMetaProperty User = UserProperty(ACtrl);
-    const QMetaObject* Known = KnownClass(ACtrl);
-    // A user property that a class below Qt's declares is what the
-    // application's own widget means by its value, whatever it derives from.
-    if (!Known || (User.isValid() && User.enclosingMetaObject() != Known &&
-                   User.enclosingMetaObject()->inherits(Known)))
-        return NewPropertyParam(User);
-    if (Known == &QComboBox::staticMetaObject) return std::make_unique<TComboParam>();
-    if (Known == &QListWidget::staticMetaObject) return std::make_unique<TListWidgetParam>();
-    if (Known == &QPlainTextEdit::staticMetaObject || Known == &QTextEdit::staticMetaObject)
-        return std::make_unique<TTextParam>();
-    if (Known == &QKeySequenceEdit::staticMetaObject) return std::make_unique<TKeySequenceParam>();
-    if (const auto* Group = qobject_cast<QGroupBox*>(ACtrl)) {
-        if (Group->isCheckable()) return std::make_unique<TBooleanParam>();
-        if (RadioChildren(Group).isEmpty()) return nullptr;
-        return std::make_unique<TRadioGroupParam>();
-    }
-    // A push button that cannot be checked holds no value.
-    if (!static_cast<const QAbstractButton*>(ACtrl)->isCheckable()) return nullptr;
-    return std::make_unique<TBooleanParam>();
+    QString Why;
+    std::unique_ptr<TParam> Param = NewWidgetParam(ACtrl, Why);
+    if (!Param || velkor::IsKind<TEdit>(ACtrl) || velkor::IsKind<TCheckBox>(ACtrl)) return nullptr;
+    return std::unique_ptr<TValueParam>(static_cast<TValueParam*>(Param.release()));
 }

@@ -1,7 +1,12 @@
 #include <velkor/uVelkor.h>
 
 #include "ControlLimits.h"
+#include "Marks.h"
+#include "WidgetKinds.h"
 #include "uVelkorPrivate.h"
+
+#include <QButtonGroup>
+#include <QSet>
 
 #include <QScopeGuard>
 #include <QVariant>
@@ -132,9 +137,8 @@ QString TCheckBoxParam::DefaultStored() const { return TIniFile::BoolText(Defaul
 void TCheckBoxParam::SetDefaultStored(const QString& AText) { SetDefaultBoolean(TIniFile::TextToBool(AText, false)); }
 
 std::unique_ptr<TParam> TBaseParamList::NewParam(TWinControl* ACtrl) {
-    if (velkor::IsKind<TEdit>(ACtrl)) return std::make_unique<TEditParam>();
-    if (velkor::IsKind<TCheckBox>(ACtrl)) return std::make_unique<TCheckBoxParam>();
-    return velkor::NewValueParam(ACtrl);
+    QString Why;
+    return velkor::NewWidgetParam(ACtrl, Why);
 }
 
 TParam* TBaseParamList::Binding(TWinControl* ACtrl, const QString& AIndent) {
@@ -246,9 +250,10 @@ void TVelkor::SaveParams() {
 
 namespace {
 
-QString ControlName(const TWinControl* ACtrl) {
-    return QStringLiteral("\"%1\" of class %2")
-        .arg(ACtrl->objectName(), QString::fromLatin1(ACtrl->metaObject()->className()));
+namespace kinds = velkor::kinds;
+
+kinds::TControlName ControlName(const QObject* ACtrl) {
+    return {ACtrl->objectName(), QString::fromLatin1(ACtrl->metaObject()->className())};
 }
 
 }  // namespace
@@ -257,66 +262,73 @@ int TVelkor::BindForm(TWinControl* AForm) {
     TVelkorPrivate& D = *FPrivate;
     // Every marked control first, so that a mistake in the form binds nothing.
     struct TMarked {
-        TWinControl* Ctrl;
+        QObject* Ctrl;    // a widget, or a button group
         QString Section;  // empty: the set's own
         QString Key;
     };
     // The section a control's iniSection names, or the one above it.
-    const auto SectionOf = [](const TWinControl* ACtrl, const QString& AAbove) {
+    const auto SectionOf = [](const QObject* ACtrl, const QString& AAbove) {
         const QVariant Given = ACtrl->property("iniSection");
         return Given.isValid() ? Given.toString() : AAbove;
     };
     std::vector<TMarked> Marked;
-    const std::function<void(TWinControl*, const QString&)> Visit = [&](TWinControl* AParent, const QString& AAbove) {
-        for (QObject* Child : AParent->children()) {
-            auto* Ctrl = qobject_cast<TWinControl*>(Child);
-            if (!Ctrl) continue;
-            const QString Section = SectionOf(Ctrl, AAbove);
-            const QVariant Key = Ctrl->property("iniKey");
-            if (Key.isValid()) Marked.push_back({Ctrl, Section, Key.toString()});
-            Visit(Ctrl, Section);
+    QSet<const QObject*> Seen;
+    const std::function<void(QObject*, const QString&)> Visit = [&](QObject* AParent, const QString& AAbove) {
+        for (QObject* Child : velkor::FormChildren(AParent)) {
+            if (Seen.contains(Child)) continue;  // a page is found again in its stack
+            Seen.insert(Child);
+            const bool IsGroup = velkor::IsMarkedGroup(qobject_cast<QButtonGroup*>(Child));
+            if (!Child->isWidgetType() && !IsGroup) continue;
+            const QString Section = SectionOf(Child, AAbove);
+            const QVariant Key = Child->property("iniKey");
+            if (Key.isValid()) Marked.push_back({Child, Section, Key.toString()});
+            if (!IsGroup) Visit(Child, Section);
         }
     };
     if (AForm) Visit(AForm, SectionOf(AForm, QString()));
 
-    const auto Effective = [&D](const QString& ASection) -> const QString& {
-        return ASection.isEmpty() ? D.SectionIndent() : ASection;
-    };
-    const auto Named = [&D](const TMarked& AMarked) { return D.Name({AMarked.Key, AMarked.Section, {}}); };
-    // Keys already taken, by this set's earlier bindings and by the form. A
-    // form has some hundred controls at most: a look through them all is enough.
-    std::vector<TMarked> Taken;
+    kinds::TMarkCheck Check(kinds::csWidgetMarks, D.SectionIndent());
     for (int I = 0; I < FParamList.Count(); ++I)
         if (TParam* Param = FParamList[I]; Param->Ctrl())
-            Taken.push_back({Param->Ctrl(), D.SectionOf(I), Param->Indent()});
-    const auto Holder = [&](const TMarked& AMarked) -> TWinControl* {
-        for (const TMarked& T : Taken)
-            if (velkor::SameText(T.Key, AMarked.Key) && velkor::SameText(Effective(T.Section), Effective(AMarked.Section)))
-                return T.Ctrl;
-        return nullptr;
+            Check.Taken(ControlName(Param->Ctrl()), D.SectionOf(I), Param->Indent());
+    const auto BoundHere = [this](const QObject* ACtrl, const QString& AKey) {
+        for (int I = 0; I < FParamList.Count(); ++I)
+            if (FParamList[I]->Ctrl() == ACtrl && FParamList[I]->Indent() == AKey) return true;
+        return false;
     };
     std::vector<std::unique_ptr<TParam>> Params;
     for (const TMarked& M : Marked) {
-        if (Holder(M) == M.Ctrl) continue;  // bound by an earlier call: once is enough
-        if (M.Key.trimmed().isEmpty())
-            throw EBindError(QStringLiteral("Cannot bind control %1: its iniKey is empty").arg(ControlName(M.Ctrl)));
-        if (const QString Why = TIniFile::Refusal(Effective(M.Section), M.Key, QString()); !Why.isEmpty())
-            throw EBindError(QStringLiteral("Cannot bind control %1 to the settings key \"%2\": %3")
-                                 .arg(ControlName(M.Ctrl), Named(M), Why));
-        if (const TWinControl* Other = Holder(M))
-            throw EBindError(QStringLiteral("Cannot bind control %1 to the settings key \"%2\": control %3 has it")
-                                 .arg(ControlName(M.Ctrl), Named(M), ControlName(Other)));
-        Taken.push_back(M);
-        std::unique_ptr<TParam> Param = TBaseParamList::NewParam(M.Ctrl);
-        if (!Param)
-            throw EBindError(QStringLiteral("Cannot bind control %1 to a settings key").arg(ControlName(M.Ctrl)));
-        Param->Binding(M.Ctrl, M.Key);
-        D.SetSection(Param.get(), M.Section);
+        const kinds::TControlName Name = ControlName(M.Ctrl);
+        TWinControl* Ctrl = qobject_cast<TWinControl*>(M.Ctrl);
+        std::unique_ptr<TParam> Param;
+        QString Why;
+        if (auto* Group = qobject_cast<QButtonGroup*>(M.Ctrl)) {
+            // A button group is bound through its first button: its choice is
+            // all of the group's buttons, wherever they sit.
+            Ctrl = Group->buttons().isEmpty() ? nullptr : Group->buttons().front();
+            if (Ctrl)
+                Param = std::make_unique<TRadioGroupParam>();
+            else
+                Why = QStringLiteral("a button group binds only when it has buttons");
+        }
+        if (BoundHere(Ctrl, M.Key)) continue;  // bound by an earlier call: once is enough
+        if (!Check.Key(Name, M.Section, M.Key)) continue;
+        if (!Param && Ctrl && Why.isEmpty()) Param = velkor::NewWidgetParam(Ctrl, Why);
+        if (!Param) {
+            Check.Problem(Name, M.Section, M.Key, Why);
+            continue;
+        }
         // The form is where defaults are set: the control's value now, or iniDefault.
         const QVariant Given = M.Ctrl->property("iniDefault");
+        if (Given.isValid())
+            if (const kinds::TCodec* Codec = qobject_cast<QButtonGroup*>(M.Ctrl) ? nullptr : velkor::WidgetCodec(Ctrl))
+                if (!Check.Default(Name, M.Section, M.Key, *Codec, Given.toString())) continue;
+        Param->Binding(Ctrl, M.Key);
+        D.SetSection(Param.get(), M.Section);
         Param->SetDefaultStored(Given.isValid() ? Given.toString() : Param->Stored().value_or(QString()));
         Params.push_back(std::move(Param));
     }
+    if (Check.Failed()) throw EBindError(Check.Message());
     for (std::unique_ptr<TParam>& Param : Params) {
         D.Watch(Param.get());
         FParamList.Add(Param.release());

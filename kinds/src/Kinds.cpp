@@ -1,0 +1,233 @@
+#include "Kinds.h"
+
+#include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QFont>
+#include <QKeySequence>
+#include <QTime>
+#include <QUrl>
+#include <array>
+#include <velkor/StoredValues.h>
+
+namespace velkor::kinds {
+
+namespace {
+
+namespace values = velkor::values;
+
+template <class T>
+std::optional<QVariant> Wrapped(const std::optional<T>& AValue) {
+    if (!AValue) return std::nullopt;
+    return QVariant::fromValue(*AValue);
+}
+
+values::TIntegerLimits IntegerLimits(const TLimits& ALimits) {
+    values::TIntegerLimits L;
+    if (ALimits.Minimum.isValid()) L.Minimum = ALimits.Minimum.toInt();
+    if (ALimits.Maximum.isValid()) L.Maximum = ALimits.Maximum.toInt();
+    return L;
+}
+
+values::TDoubleLimits DoubleLimits(const TLimits& ALimits) {
+    values::TDoubleLimits L;
+    if (ALimits.Minimum.isValid()) L.Minimum = ALimits.Minimum.toDouble();
+    if (ALimits.Maximum.isValid()) L.Maximum = ALimits.Maximum.toDouble();
+    L.Decimals = ALimits.Decimals;
+    return L;
+}
+
+const std::array<TCodec, 18> csCodecs{{
+    {TForm::Line, nullptr, "QString", QMetaType::QString, [](const QVariant& V) { return V.toString(); },
+     [](const QString& T, const TLimits& L) -> std::optional<QVariant> {
+         return L.MaxLength >= 0 ? values::LineText(T, L.MaxLength) : T;
+     }},
+    {TForm::Integer, "integer", "int", QMetaType::Int, [](const QVariant& V) { return values::IntegerText(V.toInt()); },
+     [](const QString& T, const TLimits& L) { return Wrapped(values::ReadInteger(T, IntegerLimits(L))); }},
+    {TForm::Double, "double", "double", QMetaType::Double,
+     [](const QVariant& V) { return values::DoubleText(V.toDouble()); },
+     [](const QString& T, const TLimits& L) { return Wrapped(values::ReadDouble(T, DoubleLimits(L))); }},
+    {TForm::Boolean, "boolean", "bool", QMetaType::Bool, [](const QVariant& V) { return values::BooleanText(V.toBool()); },
+     [](const QString& T, const TLimits&) { return Wrapped(values::ReadBoolean(T)); }},
+    {TForm::String, "string", "QString", QMetaType::QString, [](const QVariant& V) { return V.toString(); },
+     [](const QString& T, const TLimits&) -> std::optional<QVariant> { return T; }},
+    {TForm::Date, "date", "QDate", QMetaType::QDate, [](const QVariant& V) { return values::DateText(V.toDate()); },
+     [](const QString& T, const TLimits& L) {
+         return Wrapped(values::ReadDate(T, L.Minimum.toDate(), L.Maximum.toDate()));
+     }},
+    {TForm::Time, "time", "QTime", QMetaType::QTime, [](const QVariant& V) { return values::TimeText(V.toTime()); },
+     [](const QString& T, const TLimits& L) {
+         return Wrapped(values::ReadTime(T, L.Minimum.toTime(), L.Maximum.toTime()));
+     }},
+    {TForm::DateTime, "datetime", "QDateTime", QMetaType::QDateTime,
+     [](const QVariant& V) { return values::DateTimeText(V.toDateTime()); },
+     [](const QString& T, const TLimits& L) {
+         return Wrapped(values::ReadDateTime(T, L.Minimum.toDateTime(), L.Maximum.toDateTime()));
+     }},
+    {TForm::Choice, nullptr, "QString", QMetaType::QString, [](const QVariant& V) { return V.toString(); },
+     [](const QString& T, const TLimits& L) {
+         return Wrapped(L.OldForms.isEmpty() ? values::ReadChoice(T, L.Choices)
+                                             : values::ReadChoice(T, L.Choices, L.OldForms));
+     }},
+    {TForm::Text, nullptr, "QString", QMetaType::QString, [](const QVariant& V) { return values::EscapeLines(V.toString()); },
+     [](const QString& T, const TLimits&) -> std::optional<QVariant> { return values::ReadText(T); }},
+    {TForm::KeySequence, nullptr, "QKeySequence", QMetaType::QKeySequence,
+     [](const QVariant& V) { return values::KeySequenceText(V.value<QKeySequence>()); },
+     [](const QString& T, const TLimits&) { return Wrapped(values::ReadKeySequence(T)); }},
+    {TForm::List, "stringlist", "QStringList", QMetaType::QStringList,
+     [](const QVariant& V) { return values::StringListText(V.toStringList()); },
+     [](const QString& T, const TLimits&) -> std::optional<QVariant> { return values::ReadStringList(T); }},
+    {TForm::Color, "color", "QColor", QMetaType::QColor,
+     [](const QVariant& V) { return values::ColorText(V.value<QColor>()); },
+     [](const QString& T, const TLimits&) { return Wrapped(values::ReadColor(T)); }},
+    {TForm::Font, "font", "QFont", QMetaType::QFont, [](const QVariant& V) { return values::FontText(V.value<QFont>()); },
+     [](const QString& T, const TLimits&) { return Wrapped(values::ReadFont(T)); }},
+    // A family is any name but none: an empty one picks no font.
+    {TForm::FontFamily, nullptr, "QString", QMetaType::QString, [](const QVariant& V) { return V.toString(); },
+     [](const QString& T, const TLimits&) -> std::optional<QVariant> {
+         if (T.trimmed().isEmpty()) return std::nullopt;
+         return T;
+     }},
+    {TForm::Url, "url", "QUrl", QMetaType::QUrl, [](const QVariant& V) { return values::UrlText(V.toUrl()); },
+     [](const QString& T, const TLimits&) { return Wrapped(values::ReadUrl(T)); }},
+    {TForm::Integer64, nullptr, "qint64", QMetaType::LongLong,
+     [](const QVariant& V) { return values::Integer64Text(V.toLongLong()); },
+     [](const QString& T, const TLimits&) { return Wrapped(values::ReadInteger64(T)); }},
+    {TForm::Unsigned64, nullptr, "quint64", QMetaType::ULongLong,
+     [](const QVariant& V) { return values::Unsigned64Text(V.toULongLong()); },
+     [](const QString& T, const TLimits&) { return Wrapped(values::ReadUnsigned64(T)); }},
+}};
+
+using W = TToolkit;
+using A = TAdapter;
+using F = TForm;
+
+// Most derived first where one class derives from another, so that the
+// first match is the closest.
+const TControlKind csKinds[] = {
+    {"QLineEdit", W::Widgets, A::Edit, F::Line, "text", nullptr, nullptr, nullptr, "maxLength"},
+    {"QCheckBox", W::Widgets, A::CheckBox, F::Boolean, "checked"},
+    {"QSpinBox", W::Widgets, A::Property, F::Integer, "value", "minimum", "maximum"},
+    {"QSlider", W::Widgets, A::Property, F::Integer, "value", "minimum", "maximum"},
+    {"QDial", W::Widgets, A::Property, F::Integer, "value", "minimum", "maximum"},
+    {"QScrollBar", W::Widgets, A::Property, F::Integer, "value", "minimum", "maximum"},
+    {"QDoubleSpinBox", W::Widgets, A::Property, F::Double, "value", "minimum", "maximum", "decimals"},
+    {"QDateEdit", W::Widgets, A::Property, F::Date, "date", "minimumDate", "maximumDate"},
+    {"QTimeEdit", W::Widgets, A::Property, F::Time, "time", "minimumTime", "maximumTime"},
+    {"QDateTimeEdit", W::Widgets, A::Property, F::DateTime, "dateTime", "minimumDateTime", "maximumDateTime"},
+    {"QFontComboBox", W::Widgets, A::FontCombo, F::FontFamily, "currentFont"},
+    {"QComboBox", W::Widgets, A::Combo, F::Choice, "currentText"},
+    {"QPlainTextEdit", W::Widgets, A::Text, F::Text, "plainText"},
+    {"QTextEdit", W::Widgets, A::Text, F::Text, "plainText"},
+    {"QKeySequenceEdit", W::Widgets, A::KeySequence, F::KeySequence, "keySequence"},
+    {"QListWidget", W::Widgets, A::List, F::List, nullptr},
+    {"QRadioButton", W::Widgets, A::Checkable, F::Boolean, "checked"},
+    {"QGroupBox", W::Widgets, A::Checkable, F::Boolean, "checked"},
+    {"QButtonGroup", W::Widgets, A::RadioGroup, F::Choice, nullptr},
+    {"QAbstractButton", W::Widgets, A::Checkable, F::Boolean, "checked"},
+
+    {"QQuickComboBox", W::Quick, A::Combo, F::Choice, "currentIndex"},
+    {"QQuickButtonGroup", W::Quick, A::RadioGroup, F::Choice, nullptr},
+    {"QQuickTextEdit", W::Quick, A::Property, F::Text, "text"},
+    {"QQuickTextInput", W::Quick, A::Property, F::Line, "text", nullptr, nullptr, nullptr, "maximumLength"},
+    {"QQuickSpinBox", W::Quick, A::Property, F::Integer, "value", "from", "to"},
+    {"QQuickSlider", W::Quick, A::Property, F::Double, "value", "from", "to"},
+    {"QQuickDial", W::Quick, A::Property, F::Double, "value", "from", "to"},
+    {"QQuickAbstractButton", W::Quick, A::Checkable, F::Boolean, "checked"},
+};
+
+}  // namespace
+
+const TCodec& CodecOf(TForm AForm) { return csCodecs[static_cast<std::size_t>(AForm)]; }
+
+const TCodec* CodecOfType(int AMetaType) {
+    switch (AMetaType) {
+        case QMetaType::Int:
+            return &CodecOf(TForm::Integer);
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return &CodecOf(TForm::Double);
+        case QMetaType::QString:
+            return &CodecOf(TForm::String);
+        default:
+            break;
+    }
+    for (const TCodec& Codec : csCodecs)
+        if (Codec.MetaType == AMetaType && Codec.TypeWord) return &Codec;
+    if (AMetaType == QMetaType::LongLong) return &CodecOf(TForm::Integer64);
+    if (AMetaType == QMetaType::ULongLong) return &CodecOf(TForm::Unsigned64);
+    return nullptr;
+}
+
+const TCodec* CodecOfWord(QStringView AWord) {
+    for (const TCodec& Codec : csCodecs)
+        if (Codec.TypeWord && AWord == QLatin1String(Codec.TypeWord)) return &Codec;
+    return nullptr;
+}
+
+QString TypeWords() {
+    QStringList Words;
+    for (const TCodec& Codec : csCodecs)
+        if (Codec.TypeWord) Words << QLatin1String(Codec.TypeWord);
+    const QString Last = Words.takeLast();
+    return Words.join(QStringLiteral(", ")) + QStringLiteral(" or ") + Last;
+}
+
+std::optional<QString> Converted(const TCodec& ACodec, const QString& AText, const TLimits& ALimits) {
+    const std::optional<QVariant> Value = ACodec.Read(AText, ALimits);
+    if (!Value) return std::nullopt;
+    return ACodec.Text(*Value);
+}
+
+const TControlKind* ControlKindNamed(TToolkit AToolkit, QAnyStringView AClass) {
+    for (const TControlKind& Kind : csKinds)
+        if (Kind.Toolkit == AToolkit && QAnyStringView::equal(AClass, QLatin1String(Kind.Class))) return &Kind;
+    return nullptr;
+}
+
+QVariant DesignerMinimum(const TControlKind& AKind) {
+    switch (AKind.Form) {
+        case TForm::Integer:
+            return 0;
+        case TForm::Double:
+            return 0.0;
+        case TForm::Date:
+            return QDate(1752, 9, 14);
+        case TForm::Time:
+            return QTime(0, 0);
+        case TForm::DateTime:
+            return QDateTime(QDate(1752, 9, 14), QTime(0, 0));
+        default:
+            return QVariant();
+    }
+}
+
+QVariant DesignerMaximum(const TControlKind& AKind) {
+    switch (AKind.Form) {
+        case TForm::Integer:
+            return 99;
+        case TForm::Double:
+            return 99.99;
+        case TForm::Date:
+            return QDate(9999, 12, 31);
+        case TForm::Time:
+            return QTime(23, 59, 59, 999);
+        case TForm::DateTime:
+            return QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999));
+        default:
+            return QVariant();
+    }
+}
+
+int DesignerDecimals(const TControlKind& AKind) { return AKind.Form == TForm::Double ? 2 : -1; }
+
+int DesignerMaxLength(const TControlKind& AKind) { return AKind.Form == TForm::Line ? 32767 : -1; }
+
+QStringList ValuesMark(const QVariant& AValues) {
+    QStringList Values =
+        AValues.metaType().id() == QMetaType::QStringList ? AValues.toStringList() : AValues.toString().split(u',');
+    for (QString& Value : Values) Value = Value.trimmed();
+    return Values;
+}
+
+}  // namespace velkor::kinds
