@@ -174,15 +174,15 @@ TEST_F(QuickFormTest, AMarkThatCannotBindIsReportedAndTheRestBind) {
         const char* Message;
     } Cases[] = {
         {R"(Item { objectName: "blank"; Velkor.key: "" })",
-         R"(Cannot bind item "blank" of type Item: its Velkor.key is empty)"},
-        {R"(TextField { objectName: "eq"; Velkor.key: "a=b" })", R"(Cannot bind item "eq" of type TextField to the settings key "a=b": )"},
-        {R"(TextField { objectName: "twice"; Velkor.key: "good" })", R"(to the settings key "good": item "first" of type TextField has it)"},
+         R"(Cannot bind control "blank" of class Item: its Velkor.key is empty)"},
+        {R"(TextField { objectName: "eq"; Velkor.key: "a=b" })", R"(Cannot bind control "eq" of class TextField, key "a=b": )"},
+        {R"(TextField { objectName: "twice"; Velkor.key: "good" })", R"(key "good": control "first" of class TextField has it)"},
         {R"(Item { objectName: "plain"; Velkor.key: "P" })", "without a value to store; name one with Velkor.property"},
-        {R"(Rectangle { Velkor.key: "R"; Velkor.property: "nosuch" })", R"(item of type Rectangle to the settings key "R": it has no property "nosuch")"},
+        {R"(Rectangle { Velkor.key: "R"; Velkor.property: "nosuch" })", R"(control of class Rectangle, key "R": it has no property "nosuch")"},
         {R"(Rectangle { Velkor.key: "R2"; Velkor.property: "parent" })", R"(its property "parent" is of type QQuickItem*, which has no stored form)"},
         {R"(SpinBox { Velkor.key: "S"; Velkor.defaultValue: "many" })", R"(its Velkor.defaultValue "many" is not a value it can show)"},
-        {R"(Button { Velkor.key: "B" })", "it is a button that cannot be checked"},
-        {R"(TextField { Velkor.key: "T"; Velkor.section: "a]b" })", R"(to the settings key "a]b/T": )"},
+        {R"(Button { Velkor.key: "B" })", "a button that cannot be checked holds no value"},
+        {R"(TextField { Velkor.key: "T"; Velkor.section: "a]b" })", R"(key "a]b/T": )"},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Item);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <utility>
 
+#include "Kinds.h"
 #include "VelkorAttached.h"
 
 namespace velkor::quick {
@@ -54,111 +55,44 @@ void WatchProperty(QObject* AItem, const char* AName, TQuickValue* AValue) {
     if (Property.hasNotifySignal()) QObject::connect(AItem, Property.notifySignal(), AValue, NotifySlot());
 }
 
-// A property's value in stored form, and a stored text as a value the
-// property takes; nothing where the text does not convert.
+// A stored form and the limits that bound it, read from the item's
+// properties of the names its kind gives, as each value is read.
 struct TCodec {
-    std::function<QString(const QVariant&)> Text;
-    std::function<std::optional<QVariant>(const QString&)> Read;
+    const kinds::TCodec* Codec;
+    const kinds::TControlKind* Kind;  // names the limit properties; nullptr: the usual ones
+
+    QString Text(const QVariant& AValue) const { return Codec->Text(AValue); }
+    std::optional<QVariant> Read(const QString& AText, const QObject* AItem) const {
+        return Codec->Read(AText, LimitsOf(AItem));
+    }
+
+private:
+    kinds::TLimits LimitsOf(const QObject* AItem) const {
+        kinds::TLimits Limits;
+        if (!AItem) return Limits;
+        const auto Read = [AItem](const char* AName) { return AName ? AItem->property(AName) : QVariant(); };
+        // A range, lowest first, where the item has both ends: an item of no
+        // kind of the table's by the names Qt Quick's own controls use.
+        const QVariant From = Read(Kind ? Kind->MinimumProperty : "from");
+        const QVariant To = Read(Kind ? Kind->MaximumProperty : "to");
+        if (From.isValid() && To.isValid()) {
+            const bool Swapped = QVariant::compare(From, To) == QPartialOrdering::Greater;
+            Limits.Minimum = Swapped ? To : From;
+            Limits.Maximum = Swapped ? From : To;
+        }
+        if (const QVariant Length = Read(Kind ? Kind->MaxLengthProperty : "maximumLength"); Length.isValid())
+            Limits.MaxLength = Length.toInt();
+        return Limits;
+    }
 };
 
-template <class T>
-std::optional<QVariant> Wrapped(const std::optional<T>& AValue) {
-    if (!AValue) return std::nullopt;
-    return QVariant::fromValue(*AValue);
-}
-
-// The item's range, from its `from` and `to`, lowest first; where it has
-// none, every value.
-template <class TLimits>
-TLimits RangeOf(const QObject* AItem) {
-    TLimits Limits;
-    const QVariant From = AItem ? AItem->property("from") : QVariant();
-    const QVariant To = AItem ? AItem->property("to") : QVariant();
-    if (!From.isValid() || !To.isValid()) return Limits;
-    using T = decltype(Limits.Minimum);
-    const T A = From.value<T>();
-    const T B = To.value<T>();
-    Limits.Minimum = std::min(A, B);
-    Limits.Maximum = std::max(A, B);
-    return Limits;
-}
-
-TCodec IntegerCodec(const QPointer<QObject>& AItem) {
-    return {[](const QVariant& AValue) { return values::IntegerText(AValue.toInt()); },
-            [AItem](const QString& AText) {
-                return Wrapped(values::ReadInteger(AText, RangeOf<values::TIntegerLimits>(AItem)));
-            }};
-}
-
-TCodec DoubleCodec(const QPointer<QObject>& AItem) {
-    return {[](const QVariant& AValue) { return values::DoubleText(AValue.toDouble()); },
-            [AItem](const QString& AText) {
-                return Wrapped(values::ReadDouble(AText, RangeOf<values::TDoubleLimits>(AItem)));
-            }};
-}
-
-TCodec BooleanCodec() {
-    return {[](const QVariant& AValue) { return values::BooleanText(AValue.toBool()); },
-            [](const QString& AText) { return Wrapped(values::ReadBoolean(AText)); }};
-}
-
-// One line of text, cut to the item's maximum length where it has one.
-TCodec LineCodec(const QPointer<QObject>& AItem) {
-    return {[](const QVariant& AValue) { return AValue.toString(); },
-            [AItem](const QString& AText) -> std::optional<QVariant> {
-                const QVariant Length = AItem ? AItem->property("maximumLength") : QVariant();
-                return Length.isValid() ? values::LineText(AText, Length.toInt()) : AText;
-            }};
-}
-
-TCodec LinesCodec() {
-    return {[](const QVariant& AValue) { return values::EscapeLines(AValue.toString()); },
-            [](const QString& AText) -> std::optional<QVariant> { return values::ReadText(AText); }};
-}
-
-// The codec of a property of this type, as the widget kinds store it; nothing
-// for a type without a stored form.
-std::optional<TCodec> CodecOf(QMetaType AType, const QPointer<QObject>& AItem) {
-    switch (AType.id()) {
-        case QMetaType::Int:
-            return IntegerCodec(AItem);
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return DoubleCodec(AItem);
-        case QMetaType::Bool:
-            return BooleanCodec();
-        case QMetaType::QString:
-            return LineCodec(AItem);
-        case QMetaType::LongLong:
-            return TCodec{[](const QVariant& AValue) { return values::Integer64Text(AValue.toLongLong()); },
-                          [](const QString& AText) { return Wrapped(values::ReadInteger64(AText)); }};
-        case QMetaType::ULongLong:
-            return TCodec{[](const QVariant& AValue) { return values::Unsigned64Text(AValue.toULongLong()); },
-                          [](const QString& AText) { return Wrapped(values::ReadUnsigned64(AText)); }};
-        case QMetaType::QStringList:
-            return TCodec{[](const QVariant& AValue) { return values::StringListText(AValue.toStringList()); },
-                          [](const QString& AText) -> std::optional<QVariant> { return values::ReadStringList(AText); }};
-        case QMetaType::QColor:
-            return TCodec{[](const QVariant& AValue) { return values::ColorText(AValue.value<QColor>()); },
-                          [](const QString& AText) { return Wrapped(values::ReadColor(AText)); }};
-        case QMetaType::QFont:
-            return TCodec{[](const QVariant& AValue) { return values::FontText(AValue.value<QFont>()); },
-                          [](const QString& AText) { return Wrapped(values::ReadFont(AText)); }};
-        case QMetaType::QUrl:
-            return TCodec{[](const QVariant& AValue) { return values::UrlText(AValue.toUrl()); },
-                          [](const QString& AText) { return Wrapped(values::ReadUrl(AText)); }};
-        case QMetaType::QDate:
-            return TCodec{[](const QVariant& AValue) { return values::DateText(AValue.toDate()); },
-                          [](const QString& AText) { return Wrapped(values::ReadDate(AText)); }};
-        case QMetaType::QTime:
-            return TCodec{[](const QVariant& AValue) { return values::TimeText(AValue.toTime()); },
-                          [](const QString& AText) { return Wrapped(values::ReadTime(AText)); }};
-        case QMetaType::QDateTime:
-            return TCodec{[](const QVariant& AValue) { return values::DateTimeText(AValue.toDateTime()); },
-                          [](const QString& AText) { return Wrapped(values::ReadDateTime(AText)); }};
-        default:
-            return std::nullopt;
-    }
+// The codec of a property of this type, as the widget kinds store it; a
+// text is one line. Nothing for a type without a stored form.
+std::optional<TCodec> CodecOf(QMetaType AType) {
+    if (AType.id() == QMetaType::QString) return TCodec{&kinds::CodecOf(kinds::TForm::Line), nullptr};
+    const kinds::TCodec* Codec = kinds::CodecOfType(AType.id());
+    if (!Codec) return std::nullopt;
+    return TCodec{Codec, nullptr};
 }
 
 // An item bound through one of its properties.
@@ -179,12 +113,12 @@ public:
 protected:
     QString StoredValue() const override { return FCodec.Text(FProperty.read(FItem)); }
     std::optional<QString> Converted(const QString& AText) const override {
-        const std::optional<QVariant> Value = FCodec.Read(AText);
+        const std::optional<QVariant> Value = FCodec.Read(AText, FItem);
         if (!Value) return std::nullopt;
         return FCodec.Text(*Value);
     }
     void SetStoredValue(const QString& AText) override {
-        if (const std::optional<QVariant> Value = FCodec.Read(AText)) FProperty.write(FItem, *Value);
+        if (const std::optional<QVariant> Value = FCodec.Read(AText, FItem)) FProperty.write(FItem, *Value);
     }
 
 private:
@@ -216,8 +150,10 @@ protected:
     }
     std::optional<QString> Converted(const QString& AText) const override {
         if (Editable()) return AText;
-        const QStringList Texts = Items(false);
-        return HasValues() ? values::ReadChoice(AText, Items(true), Texts) : values::ReadChoice(AText, Texts);
+        kinds::TLimits Limits;
+        Limits.OldForms = Items(false);
+        Limits.Choices = HasValues() ? Items(true) : Limits.OldForms;
+        return kinds::Converted(kinds::CodecOf(kinds::TForm::Choice), AText, Limits);
     }
     void SetStoredValue(const QString& AText) override {
         const QStringList Choices = Items(HasValues() && !Editable());
@@ -285,15 +221,20 @@ protected:
         return QString();
     }
     std::optional<QString> Converted(const QString& AText) const override {
-        QStringList Values;
-        QStringList Names;
+        // None checked is a value of its own where it is the default.
+        if (AText.isEmpty()) return Default().isEmpty() ? std::optional<QString>(QString()) : std::nullopt;
+        kinds::TLimits Limits;
         for (QObject* Button : Buttons()) {
-            Values << ValueOf(Button);
-            Names << Button->objectName();
+            Limits.Choices << ValueOf(Button);
+            Limits.OldForms << Button->objectName();
         }
-        return values::ReadChoice(AText, Values, Names);
+        return kinds::Converted(kinds::CodecOf(kinds::TForm::Choice), AText, Limits);
     }
     void SetStoredValue(const QString& AText) override {
+        if (AText.isEmpty()) {
+            for (QObject* Button : Buttons()) Button->setProperty("checked", false);
+            return;
+        }
         for (QObject* Button : Buttons())
             if (ValueOf(Button) == AText) {
                 Button->setProperty("checked", true);
@@ -324,6 +265,14 @@ private:
     }
 };
 
+// The table's kind for the item's class or the closest class it derives from.
+const kinds::TControlKind* KindOf(const QObject* AItem) {
+    for (const QMetaObject* Meta = AItem->metaObject(); Meta; Meta = Meta->superClass())
+        if (const kinds::TControlKind* Kind = kinds::ControlKindNamed(kinds::TToolkit::Quick, QLatin1String(Meta->className())))
+            return Kind;
+    return nullptr;
+}
+
 std::unique_ptr<TQuickValue> PropertyValue(QObject* AItem, const char* AName, std::optional<TCodec> ACodec,
                                            QString& AWhy) {
     const QMetaObject* Meta = AItem->metaObject();
@@ -336,7 +285,7 @@ std::unique_ptr<TQuickValue> PropertyValue(QObject* AItem, const char* AName, st
         AWhy = QStringLiteral("its property \"%1\" cannot be written").arg(QLatin1String(AName));
         return nullptr;
     }
-    if (!ACodec) ACodec = CodecOf(Property.metaType(), AItem);
+    if (!ACodec) ACodec = CodecOf(Property.metaType());
     if (!ACodec) {
         AWhy = QStringLiteral("its property \"%1\" is of type %2, which has no stored form")
                    .arg(QLatin1String(AName), QLatin1String(Property.metaType().name()));
@@ -349,18 +298,20 @@ std::unique_ptr<TQuickValue> PropertyValue(QObject* AItem, const char* AName, st
 
 std::unique_ptr<TQuickValue> NewQuickValue(QObject* AItem, const QString& AProperty, QString& AWhy) {
     if (!AProperty.isEmpty()) return PropertyValue(AItem, AProperty.toUtf8().constData(), std::nullopt, AWhy);
-    if (AItem->inherits("QQuickComboBox")) return std::make_unique<TComboValue>(AItem);
-    if (AItem->inherits("QQuickButtonGroup")) return std::make_unique<TRadioValue>(AItem);
-    if (AItem->inherits("QQuickTextEdit")) return PropertyValue(AItem, "text", LinesCodec(), AWhy);
-    if (AItem->inherits("QQuickTextInput")) return PropertyValue(AItem, "text", LineCodec(AItem), AWhy);
-    if (AItem->inherits("QQuickSpinBox")) return PropertyValue(AItem, "value", IntegerCodec(AItem), AWhy);
-    if (AItem->inherits("QQuickSlider") || AItem->inherits("QQuickDial"))
-        return PropertyValue(AItem, "value", DoubleCodec(AItem), AWhy);
-    if (AItem->inherits("QQuickAbstractButton")) {
-        if (AItem->property("checkable").toBool()) return PropertyValue(AItem, "checked", BooleanCodec(), AWhy);
-        AWhy = QStringLiteral("it is a button that cannot be checked");
-        return nullptr;
-    }
+    if (const kinds::TControlKind* Kind = KindOf(AItem)) switch (Kind->Adapter) {
+            case kinds::TAdapter::Combo:
+                return std::make_unique<TComboValue>(AItem);
+            case kinds::TAdapter::RadioGroup:
+                return std::make_unique<TRadioValue>(AItem);
+            case kinds::TAdapter::Checkable:
+                if (!AItem->property("checkable").toBool()) {
+                    AWhy = QStringLiteral("a button that cannot be checked holds no value");
+                    return nullptr;
+                }
+                [[fallthrough]];
+            default:
+                return PropertyValue(AItem, Kind->ValueProperty, TCodec{&kinds::CodecOf(Kind->Form), Kind}, AWhy);
+        }
     if (const auto* Item = qobject_cast<const QQuickItem*>(AItem)) {
         QList<QObject*> Buttons;
         RadioButtonsIn(Item, Buttons);

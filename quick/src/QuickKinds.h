@@ -40,6 +40,7 @@ signals:
     void Changed();
 
 protected:
+    const QString& Default() const { return FDefault; }
     // The item's value in stored form; the item is there.
     virtual QString StoredValue() const = 0;
     // The stored form the item would show for AText, within its limits;

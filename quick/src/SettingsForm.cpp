@@ -9,6 +9,7 @@
 #include <QtQml/qqml.h>
 #include <vector>
 
+#include "Marks.h"
 #include "QuickKinds.h"
 #include "SetCore.h"
 #include "VelkorAttached.h"
@@ -53,14 +54,12 @@ protected:
 
 namespace {
 
-// An item as messages name it: its objectName, and its type as QML spells
-// it (TextField, not QQuickTextField or TextField_QMLTYPE_3).
-QString ItemName(const QObject* AItem) {
+// An item's type as QML spells it (TextField, not QQuickTextField or TextField_QMLTYPE_3).
+QString TypeName(const QObject* AItem) {
     QString Type = QString::fromLatin1(AItem->metaObject()->className());
     if (const auto Cut = Type.indexOf(QLatin1String("_QML")); Cut > 0) Type.truncate(Cut);
     if (Type.startsWith(QLatin1String("QQuick"))) Type.remove(0, 6);
-    const QString Kind = QStringLiteral("of type ") + Type;
-    return AItem->objectName().isEmpty() ? Kind : QStringLiteral("\"%1\" %2").arg(AItem->objectName(), Kind);
+    return Type;
 }
 
 // The item's children in the QML tree: its child items, in their order, then
@@ -98,35 +97,27 @@ void TSettingsFormPrivate::Bind() {
     };
     Visit(&Q, QString());
 
-    const auto Effective = [this](const QString& ASection) -> const QString& {
-        return ASection.isEmpty() ? SectionIndent() : ASection;
+    kinds::TMarkCheck Check(kinds::csQuickMarks, SectionIndent());
+    for (const TBound& B : FBound)
+        if (B.Value->Live())
+            Check.Taken({B.Value->Item()->objectName(), TypeName(B.Value->Item())}, B.Binding.Section, B.Binding.Key);
+    // Each problem is told, and the other items bind all the same: a page
+    // has no caller to throw to.
+    auto ReportNew = [&, Told = qsizetype(0)]() mutable {
+        for (; Told < Check.Problems().size(); ++Told) Report(QStringLiteral("Cannot bind ") + Check.Problems()[Told]);
     };
     for (const TMarked& M : Marked) {
         const QString& Key = M.Mark->Key();
-        const QString Section = Effective(M.Section);
-        const QString Named = Name({Key, M.Section, {}});
-        const auto Refuse = [&](const QString& AWhy) {
-            Report(QStringLiteral("Cannot bind item %1 to the settings key \"%2\": %3").arg(ItemName(M.Item), Named, AWhy));
-        };
-        if (Key.trimmed().isEmpty()) {
-            Report(QStringLiteral("Cannot bind item %1: its Velkor.key is empty").arg(ItemName(M.Item)));
-            continue;
-        }
-        if (const QString Why = TIniFile::Refusal(Section, Key, QString()); !Why.isEmpty()) {
-            Refuse(Why);
-            continue;
-        }
-        const auto Holder = std::find_if(FBound.begin(), FBound.end(), [&](const TBound& B) {
-            return SameText(B.Binding.Key, Key) && SameText(Effective(B.Binding.Section), Section);
-        });
-        if (Holder != FBound.end() && Holder->Value->Live()) {
-            Refuse(QStringLiteral("item %1 has it").arg(ItemName(Holder->Value->Item())));
+        const kinds::TControlName Name{M.Item->objectName(), TypeName(M.Item)};
+        if (!Check.Key(Name, M.Section, Key)) {
+            ReportNew();
             continue;
         }
         QString Why;
         std::unique_ptr<TQuickValue> Value = NewQuickValue(M.Item, M.Mark->Property(), Why);
         if (!Value) {
-            Refuse(Why);
+            Check.Problem(Name, M.Section, Key, Why);
+            ReportNew();
             continue;
         }
         // The default is the item's value now, unless its mark gives one.
@@ -134,8 +125,10 @@ void TSettingsFormPrivate::Bind() {
         if (M.Mark->DefaultValue().isValid()) {
             Default = Value->StoredOf(M.Mark->DefaultValue());
             if (!Default) {
-                Refuse(QStringLiteral("its Velkor.defaultValue \"%1\" is not a value it can show")
-                           .arg(M.Mark->DefaultValue().toString()));
+                Check.Problem(Name, M.Section, Key,
+                              QStringLiteral("its %1 \"%2\" is not a value it can show")
+                                  .arg(QLatin1String(kinds::csQuickMarks.Default), M.Mark->DefaultValue().toString()));
+                ReportNew();
                 continue;
             }
         }
