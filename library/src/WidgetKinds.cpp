@@ -71,7 +71,13 @@ public:
     bool SetStoredValue(const QString& AText) override {
         const std::optional<QString> Family = Converted(AText);
         if (!Family) return false;
-        static_cast<QFontComboBox*>(Ctrl())->setCurrentFont(QFont(*Family));
+        auto* Combo = static_cast<QFontComboBox*>(Ctrl());
+        Combo->setCurrentFont(QFont(*Family));
+        // A family name Qt resolves to another one still shows its own item.
+        if (Combo->currentFont().family() != *Family) {
+            Combo->setCurrentIndex(-1);
+            Combo->setCurrentIndex(Combo->findText(*Family, Qt::MatchFixedString));
+        }
         return true;
     }
     void Watch(QObject* AReceiver, const QMetaMethod& ASlot) const override {
