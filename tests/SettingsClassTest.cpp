@@ -169,10 +169,10 @@ TEST_F(SettingsClassTest, AFormItCannotTurnIntoAClassFailsWithTheControlAndTheRe
     };
     const Case Cases[] = {
         {"a custom widget without iniType", Marked("ColorPicker", "cpInk", "Ink"),
-         "control \"cpInk\" of class ColorPicker: a widget class the generator does not know needs iniType"},
+         "control \"cpInk\" of class ColorPicker, key \"Ink\": a widget class the generator does not know needs iniType"},
         {"two controls on one key of one section",
          Marked("QSpinBox", "sbA", "Width") + Marked("QLineEdit", "leB", "width"),
-         "control \"leB\" of class QLineEdit: the settings key \"Main/width\": control \"sbA\" has it"},
+         "control \"leB\" of class QLineEdit, key \"width\": control \"sbA\" of class QSpinBox has it"},
         {"a name that is no identifier", Marked("QSpinBox", "sbA", "2nd"), "gives the name 2nd, which is not a C++ identifier"},
         {"a name that is still not unique",
          Marked("QSpinBox", "sbA", "Size") + Marked("QSpinBox", "sbB", "Size", InView) + Marked("QSpinBox", "sbC", "MainSize"),

@@ -49,148 +49,79 @@ QString Literal(double AValue) {
     return Text;
 }
 
-QString Literal(QDate AValue) {
-    if (!AValue.isValid()) return QStringLiteral("QDate()");
-    return QStringLiteral("QDate(%1, %2, %3)").arg(AValue.year()).arg(AValue.month()).arg(AValue.day());
-}
-
-QString Literal(QTime AValue) {
-    if (!AValue.isValid()) return QStringLiteral("QTime()");
-    return QStringLiteral("QTime(%1, %2, %3, %4)").arg(AValue.hour()).arg(AValue.minute()).arg(AValue.second()).arg(AValue.msec());
-}
-
-QString Literal(const QDateTime& AValue) {
-    if (!AValue.isValid()) return QStringLiteral("QDateTime()");
-    return QStringLiteral("QDateTime(%1, %2)").arg(Literal(AValue.date()), Literal(AValue.time()));
-}
-
 QString Literal(const QStringList& ATexts) {
     QStringList Items;
     for (const QString& Text : ATexts) Items << Literal(Text);
     return QStringLiteral("QStringList{") + Items.join(QStringLiteral(", ")) + u'}';
 }
 
-// The value in the getter's type, as C++.
-QString ValueLiteral(TKind AKind, const QVariant& AValue) {
-    switch (AKind) {
-        case TKind::LineInteger:
-        case TKind::Integer:
-            return Literal(AValue.toInt());
-        case TKind::Check:
-        case TKind::Boolean:
-            return AValue.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        case TKind::Double:
-            return Literal(AValue.toDouble());
-        case TKind::Date:
-            return Literal(AValue.toDate());
-        case TKind::Time:
-            return Literal(AValue.toTime());
-        case TKind::DateTime:
-            return Literal(AValue.toDateTime());
-        case TKind::KeySequence:
-            return QStringLiteral("QKeySequence::fromString(%1, QKeySequence::PortableText)").arg(Literal(AValue.toString()));
-        case TKind::List:
-            return Literal(AValue.toStringList());
-        case TKind::Color:
-            return QStringLiteral("velkor::values::ReadColor(%1).value_or(QColor())").arg(Literal(AValue.toString()));
-        case TKind::Font:
-            return QStringLiteral("velkor::values::ReadFont(%1).value_or(QFont())").arg(Literal(AValue.toString()));
-        case TKind::Url:
-            return QStringLiteral("velkor::values::ReadUrl(%1).value_or(QUrl())").arg(Literal(AValue.toString()));
-        default:
-            return Literal(AValue.toString());
+// A checked name as C++: ASCII as it is, any other letter as a universal
+// character name, so that the file stays ASCII.
+QString Identifier(const QString& AName) {
+    QString Out;
+    for (const char32_t U : AName.toUcs4()) {
+        if (U < 0x80)
+            Out += QChar(char16_t(U));
+        else if (U <= 0xFFFF)
+            Out += QStringLiteral("\\u%1").arg(uint(U), 4, 16, QLatin1Char('0'));
+        else
+            Out += QStringLiteral("\\U%1").arg(uint(U), 8, 16, QLatin1Char('0'));
     }
+    return Out;
 }
 
-// How the getter reads the stored text `*Text`: an expression giving an
-// optional value, or (Always) the value itself.
-QString ReadExpression(const TSetting& S, bool& AAlways) {
-    AAlways = false;
-    const QString Min = ValueLiteral(S.Kind, S.Minimum), Max = ValueLiteral(S.Kind, S.Maximum);
-    switch (S.Kind) {
-        case TKind::Line:
-        case TKind::EditableChoice:
-            AAlways = true;
-            return QStringLiteral("velkor::values::LineText(*Text, %1)").arg(S.MaxLength);
-        case TKind::String:
-            AAlways = true;
-            return QStringLiteral("*Text");
-        case TKind::Text:
-            AAlways = true;
-            return QStringLiteral("velkor::values::ReadText(*Text)");
-        case TKind::LineInteger:
-            return QStringLiteral("velkor::values::ReadInteger(*Text)");
-        case TKind::Integer:
-            if (!S.Minimum.isValid()) return QStringLiteral("velkor::values::ReadInteger(*Text)");
-            return QStringLiteral("velkor::values::ReadInteger(*Text, {%1, %2})").arg(Min, Max);
-        case TKind::Double:
-            if (!S.Minimum.isValid()) return QStringLiteral("velkor::values::ReadDouble(*Text)");
-            return QStringLiteral("velkor::values::ReadDouble(*Text, {%1, %2, %3})").arg(Min, Max).arg(S.Decimals);
-        case TKind::Check:
-        case TKind::Boolean:
-            return QStringLiteral("velkor::values::ReadBoolean(*Text)");
-        case TKind::Date:
-            return QStringLiteral("velkor::values::ReadDate(*Text, %1, %2)").arg(Min, Max);
-        case TKind::Time:
-            return QStringLiteral("velkor::values::ReadTime(*Text, %1, %2)").arg(Min, Max);
-        case TKind::DateTime:
-            return QStringLiteral("velkor::values::ReadDateTime(*Text, %1, %2)").arg(Min, Max);
-        case TKind::Choice:
-        case TKind::RadioGroup:
-            if (S.OldForms.isEmpty()) return QStringLiteral("velkor::values::ReadChoice(*Text, %1)").arg(Literal(S.Choices));
-            return QStringLiteral("velkor::values::ReadChoice(*Text, %1, %2)").arg(Literal(S.Choices), Literal(S.OldForms));
-        case TKind::List:
-            AAlways = true;
-            return QStringLiteral("velkor::values::ReadStringList(*Text)");
-        case TKind::Color:
-            return QStringLiteral("velkor::values::ReadColor(*Text)");
-        case TKind::Font:
-            return QStringLiteral("velkor::values::ReadFont(*Text)");
-        case TKind::Url:
-            return QStringLiteral("velkor::values::ReadUrl(*Text)");
-        case TKind::KeySequence:
-            return QStringLiteral("velkor::values::ReadKeySequence(*Text)");
-    }
-    return QString();
-}
+QString CppType(const TSetting& S) { return QLatin1String(S.Codec->CppType); }
 
-// The stored text of `AValue`, as C++.
-QString TextExpression(TKind AKind) {
-    switch (AKind) {
-        case TKind::LineInteger:
-        case TKind::Integer:
-            return QStringLiteral("velkor::values::IntegerText(AValue)");
-        case TKind::Check:
-        case TKind::Boolean:
-            return QStringLiteral("velkor::values::BooleanText(AValue)");
-        case TKind::Double:
-            return QStringLiteral("velkor::values::DoubleText(AValue)");
-        case TKind::Date:
-            return QStringLiteral("velkor::values::DateText(AValue)");
-        case TKind::Time:
-            return QStringLiteral("velkor::values::TimeText(AValue)");
-        case TKind::DateTime:
-            return QStringLiteral("velkor::values::DateTimeText(AValue)");
-        case TKind::KeySequence:
-            return QStringLiteral("velkor::values::KeySequenceText(AValue)");
-        case TKind::Text:
-            return QStringLiteral("velkor::values::EscapeLines(AValue)");
-        case TKind::List:
-            return QStringLiteral("velkor::values::StringListText(AValue)");
-        case TKind::Color:
-            return QStringLiteral("velkor::values::ColorText(AValue)");
-        case TKind::Font:
-            return QStringLiteral("velkor::values::FontText(AValue)");
-        case TKind::Url:
-            return QStringLiteral("velkor::values::UrlText(AValue)");
-        default:
-            return QStringLiteral("AValue");
-    }
-}
-
-QString ParameterType(TKind AKind) {
-    const QString Type = CppType(AKind);
+QString ParameterType(const TSetting& S) {
+    const QString Type = CppType(S);
     return Type == u"int" || Type == u"bool" || Type == u"double" ? Type : QStringLiteral("const %1&").arg(Type);
+}
+
+// A stored text read as the codec reads it, with the arguments that follow
+// the text, as C++.
+QString ReadCall(const TSetting& S, const QString& AText, const QString& AArgs) {
+    if (!S.Codec->CppRead) return AText;
+    return QStringLiteral("%1(%2%3)").arg(QLatin1String(S.Codec->CppRead), AText, AArgs);
+}
+
+// The statics a getter reads with: its limits, declared once; and the
+// arguments that pass them after the text.
+void LimitsCode(const TSetting& S, QString& ADeclared, QString& AArgs) {
+    const kinds::TLimits& L = S.Limits;
+    switch (S.Codec->CppLimits) {
+        case kinds::TCppLimits::None:
+            return;
+        case kinds::TCppLimits::IntegerRange:
+            if (!L.Minimum.isValid()) return;
+            AArgs = QStringLiteral(", {%1, %2}").arg(Literal(L.Minimum.toInt()), Literal(L.Maximum.toInt()));
+            return;
+        case kinds::TCppLimits::DoubleRange:
+            if (!L.Minimum.isValid()) return;
+            AArgs = QStringLiteral(", {%1, %2, %3}").arg(Literal(L.Minimum.toDouble()), Literal(L.Maximum.toDouble())).arg(L.Decimals);
+            return;
+        case kinds::TCppLimits::Bounds: {
+            // Each bound as its stored form, read once by the same codec.
+            const auto Bound = [&](const QVariant& AValue) {
+                const QString Text = AValue.isValid() ? S.Codec->Text(AValue) : QString();
+                return QStringLiteral("%1(%2).value_or(%3())").arg(QLatin1String(S.Codec->CppRead), Literal(Text), CppType(S));
+            };
+            ADeclared += QStringLiteral("    static const %1 Minimum = %2;\n    static const %1 Maximum = %3;\n")
+                             .arg(CppType(S), Bound(L.Minimum), Bound(L.Maximum));
+            AArgs = QStringLiteral(", Minimum, Maximum");
+            return;
+        }
+        case kinds::TCppLimits::Length:
+            if (L.MaxLength >= 0) AArgs = QStringLiteral(", %1").arg(L.MaxLength);
+            return;
+        case kinds::TCppLimits::Choices:
+            ADeclared += QStringLiteral("    static const QStringList Choices%1;\n").arg(Literal(L.Choices).mid(11));
+            AArgs = QStringLiteral(", Choices");
+            if (!L.OldForms.isEmpty()) {
+                ADeclared += QStringLiteral("    static const QStringList OldForms%1;\n").arg(Literal(L.OldForms).mid(11));
+                AArgs += QStringLiteral(", OldForms");
+            }
+            return;
+    }
 }
 
 }  // namespace
@@ -201,18 +132,19 @@ QStringList Unwritable(const std::vector<TSetting>& ASettings) {
         const auto Fail = [&](const QString& AWhy) {
             Problems << QStringLiteral("control \"%1\" of class %2: %3").arg(S.Control, S.Class, AWhy);
         };
-        if (S.Kind == TKind::Double) {
-            const std::pair<const char*, const QVariant&> Values[] = {
-                {"minimum", S.Minimum}, {"maximum", S.Maximum}, {"default", S.Fallback}};
+        if (S.Codec->Form == kinds::TForm::Double) {
+            const std::pair<const char*, const QVariant&> Values[] = {{"minimum", S.Limits.Minimum}, {"maximum", S.Limits.Maximum}};
             for (const auto& [What, Value] : Values)
                 if (Value.isValid() && !std::isfinite(Value.toDouble()))
                     Fail(QStringLiteral("its %1 %2 is not a finite number").arg(QLatin1String(What), Value.toString()));
             // What a double spin box accepts.
-            if (S.Minimum.isValid() && (S.Decimals < 0 || S.Decimals > DBL_MAX_10_EXP + DBL_DIG))
-                Fail(QStringLiteral("its decimals %1 is not between 0 and %2").arg(S.Decimals).arg(DBL_MAX_10_EXP + DBL_DIG));
+            if (S.Limits.Minimum.isValid() && (S.Limits.Decimals < 0 || S.Limits.Decimals > DBL_MAX_10_EXP + DBL_DIG))
+                Fail(QStringLiteral("its decimals %1 is not between 0 and %2")
+                         .arg(S.Limits.Decimals)
+                         .arg(DBL_MAX_10_EXP + DBL_DIG));
         }
-        if ((S.Kind == TKind::Line || S.Kind == TKind::EditableChoice) && S.MaxLength < 0)
-            Fail(QStringLiteral("its maxLength %1 is negative").arg(S.MaxLength));
+        if (S.Codec->Form == kinds::TForm::Line && S.Limits.MaxLength < 0 && S.Limits.MaxLength != -1)
+            Fail(QStringLiteral("its maxLength %1 is negative").arg(S.Limits.MaxLength));
     }
     return Problems;
 }
@@ -233,8 +165,8 @@ TClassText WriteClass(const QString& AClass, const QString& AHeaderName, const s
     H += QStringLiteral("    explicit %1(TIniFile* AFile) : FFile(AFile) {}\n").arg(AClass);
     H += QStringLiteral("    TIniFile* File() const { return FFile; }\n");
     for (const TSetting& S : ASettings) {
-        H += QStringLiteral("\n    %1 %2() const;\n").arg(CppType(S.Kind), S.Name);
-        H += QStringLiteral("    void Set%1(%2 AValue);\n").arg(S.Name, ParameterType(S.Kind));
+        H += QStringLiteral("\n    %1 %2() const;\n").arg(CppType(S), Identifier(S.Name));
+        H += QStringLiteral("    void Set%1(%2 AValue);\n").arg(Identifier(S.Name), ParameterType(S));
     }
     H += QStringLiteral("\nprivate:\n    TIniFile* FFile;\n};\n");
 
@@ -244,17 +176,25 @@ TClassText WriteClass(const QString& AClass, const QString& AHeaderName, const s
                         "#include <velkor/StoredValues.h>\n").arg(AHeaderName);
     for (const TSetting& S : ASettings) {
         const QString Where = QStringLiteral("%1, %2").arg(Literal(S.Section), Literal(S.Key));
-        bool Always = false;
-        const QString Read = ReadExpression(S, Always);
-        C += QStringLiteral("\n%1 %2::%3() const {\n").arg(CppType(S.Kind), AClass, S.Name);
+        QString Declared, Args;
+        LimitsCode(S, Declared, Args);
+        const QString Read = ReadCall(S, QStringLiteral("*Text"), Args);
+        const QString Fallback = ReadCall(S, Literal(S.Fallback), Args);
+        C += QStringLiteral("\n%1 %2::%3() const {\n").arg(CppType(S), AClass, Identifier(S.Name));
+        C += Declared;
         C += QStringLiteral("    if (const std::optional<QString> Text = FFile->ReadValue(%1))\n").arg(Where);
-        if (Always)
-            C += QStringLiteral("        return %1;\n").arg(Read);
-        else
+        if (S.Codec->CppOptional) {
             C += QStringLiteral("        if (const auto Value = %1) return *Value;\n").arg(Read);
-        C += QStringLiteral("    return %1;\n}\n").arg(ValueLiteral(S.Kind, S.Fallback));
+            C += QStringLiteral("    static const %1 Fallback = %2.value_or(%1());\n").arg(CppType(S), Fallback);
+        } else {
+            C += QStringLiteral("        return %1;\n").arg(Read);
+            C += QStringLiteral("    static const %1 Fallback = %2;\n").arg(CppType(S), Fallback);
+        }
+        C += QStringLiteral("    return Fallback;\n}\n");
+        const QString Text = S.Codec->CppText ? QStringLiteral("%1(AValue)").arg(QLatin1String(S.Codec->CppText))
+                                              : QStringLiteral("AValue");
         C += QStringLiteral("\nvoid %1::Set%2(%3 AValue) { FFile->WriteString(%4, %5); }\n")
-                 .arg(AClass, S.Name, ParameterType(S.Kind), Where, TextExpression(S.Kind));
+                 .arg(AClass, Identifier(S.Name), ParameterType(S), Where, Text);
     }
     return Out;
 }

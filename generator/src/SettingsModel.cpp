@@ -1,11 +1,14 @@
 #include "SettingsModel.h"
 
+#include "Marks.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextDocumentFragment>
+#include <QKeySequence>
 #include <QTime>
 #include <utility>
 #include <velkor/IniFiles.h>
@@ -18,37 +21,18 @@ namespace {
 
 namespace values = velkor::values;
 
-// The widget classes whose kind the binding knows, by the Qt class that
-// decides it; a custom widget counts as the class it extends.
-const QHash<QString, TKind>& KnownKinds() {
-    static const QHash<QString, TKind> Kinds{
-        {"QLineEdit", TKind::Line},        {"QCheckBox", TKind::Check},
-        {"QSpinBox", TKind::Integer},      {"QSlider", TKind::Integer},
-        {"QDial", TKind::Integer},         {"QScrollBar", TKind::Integer},
-        {"QDoubleSpinBox", TKind::Double}, {"QRadioButton", TKind::Boolean},
-        {"QPushButton", TKind::Boolean},   {"QToolButton", TKind::Boolean},
-        {"QGroupBox", TKind::Boolean},     {"QDateEdit", TKind::Date},
-        {"QTimeEdit", TKind::Time},        {"QDateTimeEdit", TKind::DateTime},
-        {"QComboBox", TKind::Choice},      {"QFontComboBox", TKind::Choice},
-        {"QPlainTextEdit", TKind::Text},   {"QTextEdit", TKind::Text},
-        {"QKeySequenceEdit", TKind::KeySequence}, {"QListWidget", TKind::List},
-    };
-    return Kinds;
-}
-
-// The kinds iniType gives a widget this generator does not know.
-const QHash<QString, TKind>& TypedKinds() {
-    static const QHash<QString, TKind> Kinds{
-        {"integer", TKind::Integer}, {"double", TKind::Double}, {"boolean", TKind::Boolean},
-        {"string", TKind::String},   {"date", TKind::Date},     {"time", TKind::Time},
-        {"datetime", TKind::DateTime}, {"stringlist", TKind::List}, {"color", TKind::Color},
-        {"font", TKind::Font},         {"url", TKind::Url},
-    };
-    return Kinds;
-}
-
+// A name C++ takes as an identifier: letters, digits and '_', not first a
+// digit; letters beyond ASCII too (written as universal character names), as
+// a key in the user's language gives them; no keyword, nothing reserved.
 bool IsIdentifier(const QString& AName) {
-    static const QRegularExpression Pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    const QList<uint> Units = AName.toUcs4();
+    if (Units.isEmpty()) return false;
+    for (qsizetype I = 0; I < Units.size(); ++I) {
+        const char32_t U = Units[I];
+        const bool Ascii = (U >= 'A' && U <= 'Z') || (U >= 'a' && U <= 'z') || U == '_' || (I > 0 && U >= '0' && U <= '9');
+        const bool Letter = U >= 0xC0 && (QChar::isLetter(U) || (I > 0 && QChar::isNumber(U)));
+        if (!Ascii && !Letter) return false;
+    }
     static const QSet<QString> Reserved{
         "alignas", "alignof", "and", "asm", "auto", "bool", "break", "case", "catch", "char", "class", "const",
         "constexpr", "continue", "default", "delete", "do", "double", "else", "enum", "explicit", "export",
@@ -57,7 +41,7 @@ bool IsIdentifier(const QString& AName) {
         "register", "return", "short", "signed", "sizeof", "static", "struct", "switch", "template", "this",
         "throw", "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual",
         "void", "volatile", "while", "xor", "File", "signals", "slots", "emit"};
-    return Pattern.match(AName).hasMatch() && !Reserved.contains(AName) && !AName.startsWith(QLatin1String("__"));
+    return !Reserved.contains(AName) && !AName.startsWith(QLatin1String("__"));
 }
 
 // The text as velkor::SameText compares it: ASCII letters in one case,
@@ -73,24 +57,31 @@ QString Folded(const QString& AText) {
 class TReader {
 public:
     TReader(const TUiForm& AForm, const QString& ADefaultSection, QStringList& AErrors)
-        : FForm(AForm), FDefaultSection(ADefaultSection), FErrors(AErrors) {}
+        : FForm(AForm), FDefaultSection(ADefaultSection), FErrors(AErrors), FCheck(kinds::csWidgetMarks, ADefaultSection) {}
 
     std::vector<TSetting> Read() {
-        Visit(FForm.Root, Section(FForm.Root, FDefaultSection));
+        for (const TUiButtonGroup& Group : FForm.ButtonGroups)
+            if (Group.Properties.contains("iniKey")) FMarkedGroups.insert(Group.Name);
+        const QString RootSection = Section(FForm.Root, FDefaultSection);
+        Visit(FForm.Root, RootSection);
+        // A button group belongs to the form, not to a widget: its own
+        // iniSection, else the form's.
+        for (const TUiButtonGroup& Group : FForm.ButtonGroups)
+            if (FMarkedGroups.contains(Group.Name)) AddGroup(Group, RootSection);
+        FErrors << FCheck.Problems();
         Name();
         if (!FErrors.isEmpty()) FSettings.clear();
         return FSettings;
     }
 
 private:
-    static QString Section(const TUiWidget& AWidget, const QString& AAbove) {
-        const auto Given = AWidget.Properties.constFind("iniSection");
-        return Given == AWidget.Properties.cend() || Given->toString().isEmpty() ? AAbove : Given->toString();
+    static QString Section(const QHash<QString, QVariant>& AProperties, const QString& AAbove) {
+        const auto Given = AProperties.constFind("iniSection");
+        return Given == AProperties.cend() || Given->toString().isEmpty() ? AAbove : Given->toString();
     }
+    static QString Section(const TUiWidget& AWidget, const QString& AAbove) { return Section(AWidget.Properties, AAbove); }
 
-    void Fail(const TUiWidget& AWidget, const QString& AWhy) {
-        FErrors << QStringLiteral("control \"%1\" of class %2: %3").arg(AWidget.Name, AWidget.Class, AWhy);
-    }
+    static kinds::TControlName NameOf(const TUiWidget& AWidget) { return {AWidget.Name, AWidget.Class}; }
 
     // Depth first in child order, as BindForm visits the widgets; over a
     // stack of its own, so that no nesting depth exhausts the call stack.
@@ -105,17 +96,22 @@ private:
             const auto [Child, Above] = std::move(Pending.back());
             Pending.pop_back();
             const QString Section = TReader::Section(*Child, Above);
+            if (FMarkedGroups.contains(Child->ButtonGroup)) FGroupButtons[Child->ButtonGroup] << Child;
             if (Child->Properties.contains("iniKey")) Add(*Child, Section);
             PushChildren(*Child, Section);
         }
     }
 
-    // The Qt class a widget's kind comes from: itself, or what it extends.
-    QString KnownClass(const TUiWidget& AWidget) const {
+    // The table's kind for the widget's class, or the closest class it extends.
+    const kinds::TControlKind* KindOf(const TUiWidget& AWidget) const {
         QString Class = AWidget.Class;
-        for (int Hop = 0; Hop < 16 && !KnownKinds().contains(Class) && FForm.Extends.contains(Class); ++Hop)
-            Class = FForm.Extends.value(Class);
-        return KnownKinds().contains(Class) ? Class : QString();
+        for (int Hop = 0; Hop < 16; ++Hop) {
+            if (const kinds::TControlKind* Kind = kinds::ControlKindNamed(kinds::TToolkit::Widgets, Class)) return Kind;
+            const auto Extends = FForm.Extends.constFind(Class);
+            if (Extends == FForm.Extends.cend()) break;
+            Class = *Extends;
+        }
+        return nullptr;
     }
 
     void Add(const TUiWidget& AWidget, const QString& ASection) {
@@ -124,232 +120,163 @@ private:
         S.Key = AWidget.Properties.value("iniKey").toString();
         S.Control = AWidget.Name;
         S.Class = AWidget.Class;
-        if (S.Key.trimmed().isEmpty()) return Fail(AWidget, QStringLiteral("its iniKey is empty"));
-        if (const QString Why = TIniFile::Refusal(S.Section, S.Key, QString()); !Why.isEmpty())
-            return Fail(AWidget, QStringLiteral("the settings key \"%1/%2\": %3").arg(S.Section, S.Key, Why));
-        const auto Taken = FKeys.constFind({Folded(S.Section), Folded(S.Key)});
-        if (Taken != FKeys.cend())
-            return Fail(AWidget, QStringLiteral("the settings key \"%1/%2\": control \"%3\" has it")
-                                     .arg(S.Section, S.Key, *Taken));
-        // A widget of the application's own says what it holds through
-        // iniType; without it, one extending a Qt class holds what that holds.
-        const QString Type = AWidget.Properties.value("iniType").toString();
-        const QString Class = KnownClass(AWidget);
-        if (!KnownKinds().contains(AWidget.Class) && TypedKinds().contains(Type)) {
-            S.Kind = TypedKinds().value(Type);
-        } else if (Class.isEmpty()) {
-            return Fail(AWidget, QStringLiteral("a widget class the generator does not know needs iniType "
-                                                "(integer, double, boolean, string, date, time, datetime, stringlist, color, font or url)"));
-        } else if (!Shape(AWidget, Class, Type, S)) {
-            return;
-        }
-        Defaults(AWidget, S);
-        FKeys.insert({Folded(S.Section), Folded(S.Key)}, S.Control);
+        if (!FCheck.Key(NameOf(AWidget), S.Section, S.Key)) return;
+        QString Form;
+        if (!Shape(AWidget, S, Form)) return;
+        if (!Defaults(AWidget.Properties, NameOf(AWidget), Form, S)) return;
         FSettings.push_back(S);
     }
 
-    // The kind and limits of a widget of a known class; false, with the
-    // fault reported, where the binding would refuse it.
-    bool Shape(const TUiWidget& AWidget, const QString& AClass, const QString& AType, TSetting& S) {
+    void AddGroup(const TUiButtonGroup& AGroup, const QString& AAbove) {
+        TSetting S;
+        S.Section = Section(AGroup.Properties, AAbove);
+        S.Key = AGroup.Properties.value("iniKey").toString();
+        S.Control = AGroup.Name;
+        S.Class = QStringLiteral("QButtonGroup");
+        const kinds::TControlName Name{S.Control, S.Class};
+        if (!FCheck.Key(Name, S.Section, S.Key)) return;
+        const QList<const TUiWidget*> Buttons = FGroupButtons.value(AGroup.Name);
+        if (Buttons.isEmpty())
+            return FCheck.Problem(Name, S.Section, S.Key, QStringLiteral("a button group binds only when it has buttons"));
+        S.Codec = &kinds::CodecOf(kinds::TForm::Choice);
+        QString Form;
+        RadioChoices(Buttons, S, Form);
+        if (Defaults(AGroup.Properties, Name, Form, S)) FSettings.push_back(S);
+    }
+
+    // A choice of radio buttons: each button's iniValue or name, and the
+    // value of the last one checked (as with exclusive buttons) into AForm.
+    static void RadioChoices(const QList<const TUiWidget*>& AButtons, TSetting& S, QString& AForm) {
+        for (const TUiWidget* Button : AButtons) {
+            const QString Value = Button->Properties.value("iniValue", Button->Name).toString();
+            S.Limits.Choices << Value;
+            S.Limits.OldForms << Button->Name;
+            if (Button->Properties.value("checked").toBool()) AForm = Value;
+        }
+    }
+
+    // The widget's stored form and limits, and its own value in stored form
+    // into AForm; false, with the problem recorded, where the binding would
+    // refuse it.
+    bool Shape(const TUiWidget& AWidget, TSetting& S, QString& AForm) {
         const QHash<QString, QVariant>& P = AWidget.Properties;
-        S.Kind = KnownKinds().value(AClass);
-        switch (S.Kind) {
-            case TKind::Line:
-                if (AType == u"integer") S.Kind = TKind::LineInteger;
-                S.MaxLength = P.value("maxLength", 32767).toInt();
-                break;
-            case TKind::Integer:
-                S.Minimum = P.value("minimum", 0).toInt();
-                S.Maximum = P.value("maximum", 99).toInt();
-                break;
-            case TKind::Double:
-                S.Minimum = P.value("minimum", 0.0).toDouble();
-                S.Maximum = P.value("maximum", 99.99).toDouble();
-                S.Decimals = P.value("decimals", 2).toInt();
-                break;
-            case TKind::Boolean:
-                if (AClass == u"QGroupBox" && !P.value("checkable").toBool()) {
-                    for (const TUiWidget& Child : AWidget.Children)
-                        if (Child.Class == u"QRadioButton") {
-                            S.Choices << Child.Properties.value("iniValue", Child.Name).toString();
-                            S.OldForms << Child.Name;
-                        }
-                    if (S.Choices.isEmpty()) {
-                        Fail(AWidget, QStringLiteral("a group box binds only when checkable or holding radio buttons"));
-                        return false;
+        const QString Type = P.value("iniType").toString();
+        const kinds::TControlKind* Kind = KindOf(AWidget);
+        const auto Fail = [&](const QString& AWhy) {
+            FCheck.Problem(NameOf(AWidget), S.Section, S.Key, AWhy);
+            return false;
+        };
+        // A widget of the application's own says what it holds through
+        // iniType; without it, one extending a Qt class holds what that holds.
+        if (!kinds::ControlKindNamed(kinds::TToolkit::Widgets, AWidget.Class))
+            if (const kinds::TCodec* Typed = kinds::CodecOfWord(Type)) {
+                S.Codec = Typed;
+                return true;
+            }
+        if (!Kind)
+            return Fail(QStringLiteral("a widget class the generator does not know needs iniType (%1)").arg(kinds::TypeWords()));
+        using kinds::TAdapter;
+        using kinds::TForm;
+        S.Codec = &kinds::CodecOf(Kind->Form);
+        const QVariant Value = P.value(QLatin1String(Kind->ValueProperty ? Kind->ValueProperty : ""));
+        switch (Kind->Adapter) {
+            case TAdapter::Edit:
+                AForm = Value.toString();
+                if (Type == u"integer") {
+                    S.Codec = &kinds::CodecOf(TForm::Integer);
+                    return true;
+                }
+                S.Limits.MaxLength = P.value("maxLength", kinds::DesignerMaxLength(*Kind)).toInt();
+                return true;
+            case TAdapter::CheckBox:
+                AForm = values::BooleanText(Value.toBool());
+                return true;
+            case TAdapter::Property: {
+                S.Limits.Minimum = P.value(QLatin1String(Kind->MinimumProperty), kinds::DesignerMinimum(*Kind));
+                S.Limits.Maximum = P.value(QLatin1String(Kind->MaximumProperty), kinds::DesignerMaximum(*Kind));
+                if (Kind->DecimalsProperty)
+                    S.Limits.Decimals = P.value(QLatin1String(Kind->DecimalsProperty), kinds::DesignerDecimals(*Kind)).toInt();
+                QVariant Shown = Value.isValid() ? Value : kinds::DesignerValue(*Kind);
+                if (Shown.convert(QMetaType(S.Codec->MetaType)))
+                    AForm = kinds::Converted(*S.Codec, S.Codec->Text(Shown), S.Limits).value_or(QString());
+                return true;
+            }
+            case TAdapter::Checkable:
+                if (QLatin1String(Kind->Class) == u"QGroupBox") {
+                    if (P.value("checkable").toBool()) {
+                        AForm = values::BooleanText(P.value("checked", true).toBool());  // a checkable group box starts checked
+                        return true;
                     }
-                    S.Kind = TKind::RadioGroup;
-                } else if (AClass != u"QRadioButton" && AClass != u"QGroupBox" && !P.value("checkable").toBool()) {
-                    Fail(AWidget, QStringLiteral("a button that cannot be checked holds no value"));
-                    return false;
+                    QList<const TUiWidget*> Radios;
+                    for (const TUiWidget& Child : AWidget.Children)
+                        if (Child.Class == u"QRadioButton" && !FMarkedGroups.contains(Child.ButtonGroup)) Radios << &Child;
+                    if (Radios.isEmpty())
+                        return Fail(QStringLiteral("a group box binds only when checkable or holding radio buttons of its own"));
+                    S.Codec = &kinds::CodecOf(TForm::Choice);
+                    RadioChoices(Radios, S, AForm);
+                    return true;
                 }
-                break;
-            case TKind::Date:
-                S.Minimum = P.value("minimumDate", QDate(1752, 9, 14));
-                S.Maximum = P.value("maximumDate", QDate(9999, 12, 31));
-                break;
-            case TKind::Time:
-                S.Minimum = P.value("minimumTime", QTime(0, 0));
-                S.Maximum = P.value("maximumTime", QTime(23, 59, 59, 999));
-                break;
-            case TKind::DateTime:
-                S.Minimum = P.value("minimumDateTime", QDateTime(P.value("minimumDate", QDate(1752, 9, 14)).toDate(), QTime(0, 0)));
-                S.Maximum = P.value("maximumDateTime",
-                                    QDateTime(P.value("maximumDate", QDate(9999, 12, 31)).toDate(), QTime(23, 59, 59, 999)));
-                break;
-            case TKind::Choice:
-                S.Choices = AWidget.Items;
+                if (QLatin1String(Kind->Class) != u"QRadioButton" && !P.value("checkable").toBool())
+                    return Fail(QStringLiteral("a button that cannot be checked holds no value"));
+                AForm = values::BooleanText(P.value("checked").toBool());
+                return true;
+            case TAdapter::Combo: {
+                const int Index = P.value("currentIndex", 0).toInt();
+                const auto Pick = [&](const QStringList& AChoices) {
+                    return Index >= 0 && Index < AChoices.size() ? AChoices[Index] : P.value("currentText").toString();
+                };
                 if (P.value("editable").toBool()) {
-                    S.Kind = TKind::EditableChoice;
+                    S.Codec = &kinds::CodecOf(TForm::Line);
+                    S.Limits.MaxLength = kinds::DesignerMaxLength(*kinds::ControlKindNamed(kinds::TToolkit::Widgets, "QLineEdit"));
+                    AForm = Pick(AWidget.Items);
                 } else if (P.contains("iniValues")) {  // stored as values; item texts are the old form
-                    const QVariant Given = P.value("iniValues");
-                    S.Choices = Given.metaType().id() == QMetaType::QStringList ? Given.toStringList()
-                                                                                 : Given.toString().split(u',');
-                    for (QString& Value : S.Choices) Value = Value.trimmed();
-                    S.OldForms = AWidget.Items;
+                    S.Limits.Choices = kinds::ValuesMark(P.value("iniValues"));
+                    S.Limits.OldForms = AWidget.Items;
+                    AForm = Pick(S.Limits.Choices);
+                } else if (!AWidget.Items.isEmpty()) {
+                    S.Limits.Choices = AWidget.Items;
+                    AForm = Pick(S.Limits.Choices);
+                } else {
+                    // Filled in code: only the program knows its items, so the
+                    // stored text is read as it is, as the dialog stores it.
+                    S.Codec = &kinds::CodecOf(TForm::String);
+                    AForm = P.value("currentText").toString();
                 }
-                break;
-            default:
-                break;
+                return true;
+            }
+            case TAdapter::Text:
+                AForm = values::EscapeLines(P.contains("plainText")
+                                                ? P.value("plainText").toString()
+                                                : QTextDocumentFragment::fromHtml(P.value("html").toString()).toPlainText());
+                return true;
+            case TAdapter::List:
+                AForm = values::StringListText(AWidget.Items);
+                return true;
+            case TAdapter::KeySequence:
+                AForm = values::KeySequenceText(QKeySequence(Value.toString()));
+                return true;
+            case TAdapter::FontCombo:  // the form's font is the program's: a family only iniDefault names
+            case TAdapter::RadioGroup:
+                return true;
         }
         return true;
     }
 
-    // The form's own value of the control, as its stored text.
-    static QString FormText(const TUiWidget& AWidget, const TSetting& S) {
-        const QHash<QString, QVariant>& P = AWidget.Properties;
-        switch (S.Kind) {
-            case TKind::Line:
-            case TKind::LineInteger:
-                return P.value("text").toString();
-            case TKind::Check:
-                return values::BooleanText(P.value("checked").toBool());
-            case TKind::Integer:
-                return values::IntegerText(values::Bounded(P.value("value", 0).toInt(), IntegerLimits(S)));
-            case TKind::Double:
-                return values::DoubleText(values::Bounded(P.value("value", 0.0).toDouble(), DoubleLimits(S)));
-            case TKind::Boolean:  // a checkable group box starts checked
-                return values::BooleanText(P.value("checked", AWidget.Class == u"QGroupBox").toBool());
-            case TKind::Date:
-                return values::DateText(Within(P.value("date", QDate(2000, 1, 1)), S).toDate());
-            case TKind::Time:
-                return values::TimeText(Within(P.value("time", QTime(0, 0)), S).toTime());
-            case TKind::DateTime:
-                return values::DateTimeText(Within(P.value("dateTime", QDateTime(QDate(2000, 1, 1), QTime(0, 0))), S).toDateTime());
-            case TKind::Choice:
-            case TKind::EditableChoice: {
-                const int Index = P.value("currentIndex", 0).toInt();
-                return Index >= 0 && Index < S.Choices.size() ? S.Choices[Index] : P.value("currentText").toString();
-            }
-            case TKind::RadioGroup: {
-                QString Checked;  // the last one checked wins, as with exclusive buttons
-                for (const TUiWidget& Child : AWidget.Children)
-                    if (Child.Class == u"QRadioButton" && Child.Properties.value("checked").toBool())
-                        Checked = Child.Properties.value("iniValue", Child.Name).toString();
-                return Checked;
-            }
-            case TKind::List:
-                return values::StringListText(AWidget.Items);
-            case TKind::Text:
-                if (P.contains("plainText")) return values::EscapeLines(P.value("plainText").toString());
-                return values::EscapeLines(QTextDocumentFragment::fromHtml(P.value("html").toString()).toPlainText());
-            case TKind::KeySequence:
-                return values::KeySequenceText(QKeySequence(P.value("keySequence").toString()));
-            case TKind::String:
-            case TKind::Color:
-            case TKind::Font:
-            case TKind::Url:
-                return QString();
-        }
-        return QString();
-    }
-
-    static values::TIntegerLimits IntegerLimits(const TSetting& S) {
-        if (!S.Minimum.isValid()) return {};
-        return {S.Minimum.toInt(), S.Maximum.toInt()};
-    }
-    static values::TDoubleLimits DoubleLimits(const TSetting& S) {
-        values::TDoubleLimits L;
-        if (S.Minimum.isValid()) L = {S.Minimum.toDouble(), S.Maximum.toDouble(), S.Decimals};
-        return L;
-    }
-    static QVariant Within(const QVariant& AValue, const TSetting& S) {
-        if (!S.Maximum.isValid()) return AValue;
-        if (QVariant::compare(AValue, S.Maximum) == QPartialOrdering::Greater) return S.Maximum;
-        if (QVariant::compare(AValue, S.Minimum) == QPartialOrdering::Less) return S.Minimum;
-        return AValue;
-    }
-
     // What a load shows for a missing key: the default (iniDefault, else the
-    // form's value) read as the control reads it; where that does not read,
-    // the control keeps the form's value.
-    static void Defaults(const TUiWidget& AWidget, TSetting& S) {
-        const QString Form = FormText(AWidget, S);
-        const QVariant Given = AWidget.Properties.value("iniDefault");
-        const QString Default = Given.isValid() ? Given.toString() : Form;
-        switch (S.Kind) {
-            case TKind::Line:
-                S.Fallback = values::LineText(Default, S.MaxLength);
-                break;
-            case TKind::LineInteger:
-                S.Fallback = velkor::StrToIntDef(Default, 0);
-                break;
-            case TKind::Check:
-            case TKind::Boolean:
-                S.Fallback = values::ReadBoolean(Default).value_or(false);
-                break;
-            case TKind::Integer:
-                S.Fallback = values::Bounded(velkor::StrToIntDef(Default, 0), IntegerLimits(S));
-                break;
-            case TKind::Double:
-                S.Fallback = values::ReadDouble(Default, DoubleLimits(S)).value_or(values::ReadDouble(Form).value_or(0));
-                break;
-            case TKind::String:
-                S.Fallback = Default;
-                break;
-            case TKind::Date:
-                S.Fallback = values::ReadDate(Default, S.Minimum.toDate(), S.Maximum.toDate())
-                                 .value_or(values::ReadDate(Form).value_or(QDate()));
-                break;
-            case TKind::Time:
-                S.Fallback = values::ReadTime(Default, S.Minimum.toTime(), S.Maximum.toTime())
-                                 .value_or(values::ReadTime(Form).value_or(QTime()));
-                break;
-            case TKind::DateTime:
-                S.Fallback = values::ReadDateTime(Default, S.Minimum.toDateTime(), S.Maximum.toDateTime())
-                                 .value_or(values::ReadDateTime(Form).value_or(QDateTime()));
-                break;
-            case TKind::Choice:
-            case TKind::RadioGroup:
-                S.Fallback = Default.isEmpty() ? Form : values::ReadChoice(Default, S.Choices, S.OldForms).value_or(Form);
-                break;
-            case TKind::List:
-                S.Fallback = values::ReadStringList(Default);
-                break;
-            case TKind::Color:  // kept as stored text: the class reads it back
-                S.Fallback = values::ReadColor(Default) ? Default : QString();
-                break;
-            case TKind::Font:
-                S.Fallback = values::ReadFont(Default) ? Default : QString();
-                break;
-            case TKind::Url:
-                S.Fallback = values::ReadUrl(Default) ? Default : QString();
-                break;
-            case TKind::EditableChoice:
-                S.Fallback = Default;
-                break;
-            case TKind::Text:
-                S.Fallback = values::ReadText(Default);
-                break;
-            case TKind::KeySequence:
-                S.Fallback = values::KeySequenceText(
-                    values::ReadKeySequence(Default).value_or(values::ReadKeySequence(Form).value_or(QKeySequence())));
-                break;
-        }
+    // form's value) as the control shows it; where that does not read, the
+    // form's value; where neither does, what the type starts as.
+    bool Defaults(const QHash<QString, QVariant>& AProperties, const kinds::TControlName& AName, const QString& AForm,
+                  TSetting& S) {
+        const QVariant Given = AProperties.value("iniDefault");
+        if (Given.isValid() && !FCheck.Default(AName, S.Section, S.Key, *S.Codec, Given.toString())) return false;
+        const QString Default = Given.isValid() ? Given.toString() : AForm;
+        if (const std::optional<QString> Shown = kinds::Converted(*S.Codec, Default, S.Limits))
+            S.Fallback = *Shown;
+        else
+            S.Fallback = kinds::Converted(*S.Codec, AForm, S.Limits).value_or(QString());
+        return true;
     }
 
-    // Each getter is named after its key; a key name used in more than one
-    // section is named after section and key in each.
     void Name() {
         QHash<QString, int> Uses;  // each key name, as SameText compares them: how many settings have it
         for (const TSetting& S : FSettings) ++Uses[Folded(S.Key)];
@@ -360,15 +287,14 @@ private:
         }
         QHash<QString, const TSetting*> Taken;
         for (const TSetting& S : FSettings) {
-            const TUiWidget Where{S.Class, S.Control, {}, {}, {}};
+            const kinds::TControlName Where{S.Control, S.Class};
             if (!IsIdentifier(S.Name)) {
-                Fail(Where, QStringLiteral("the settings key \"%1/%2\" gives the name %3, which is not a C++ identifier")
-                                .arg(S.Section, S.Key, S.Name));
+                Fail(Where, S, QStringLiteral("it gives the name %1, which is not a C++ identifier").arg(S.Name));
                 continue;
             }
             for (const QString& Member : {S.Name, QStringLiteral("Set") + S.Name}) {
                 if (const TSetting* Other = Taken.value(Member)) {
-                    Fail(Where, QStringLiteral("the name %1 is also that of control \"%2\"'s setting").arg(Member, Other->Control));
+                    Fail(Where, S, QStringLiteral("the name %1 is also that of control \"%2\"'s setting").arg(Member, Other->Control));
                     break;
                 }
                 Taken.insert(Member, &S);
@@ -376,49 +302,23 @@ private:
         }
     }
 
+    void Fail(const kinds::TControlName& AName, const TSetting& S, const QString& AWhy) {
+        FErrors << QStringLiteral("%1, key \"%2\": %3").arg(AName.Text(), FCheck.KeyName(S.Section, S.Key), AWhy);
+    }
+
     const TUiForm& FForm;
     QString FDefaultSection;
     QStringList& FErrors;
+    kinds::TMarkCheck FCheck;
     std::vector<TSetting> FSettings;
-    // Each setting's section and key, folded: the control that has them.
-    QHash<std::pair<QString, QString>, QString> FKeys;
+    QSet<QString> FMarkedGroups;                          // button groups with a key
+    QHash<QString, QList<const TUiWidget*>> FGroupButtons;  // their buttons, in form order
 };
 
 }  // namespace
 
 std::vector<TSetting> ReadSettings(const TUiForm& AForm, const QString& ADefaultSection, QStringList& AErrors) {
     return TReader(AForm, ADefaultSection, AErrors).Read();
-}
-
-QString CppType(TKind AKind) {
-    switch (AKind) {
-        case TKind::LineInteger:
-        case TKind::Integer:
-            return "int";
-        case TKind::Check:
-        case TKind::Boolean:
-            return "bool";
-        case TKind::Double:
-            return "double";
-        case TKind::Date:
-            return "QDate";
-        case TKind::Time:
-            return "QTime";
-        case TKind::DateTime:
-            return "QDateTime";
-        case TKind::KeySequence:
-            return "QKeySequence";
-        case TKind::List:
-            return "QStringList";
-        case TKind::Color:
-            return "QColor";
-        case TKind::Font:
-            return "QFont";
-        case TKind::Url:
-            return "QUrl";
-        default:
-            return "QString";
-    }
 }
 
 }  // namespace velkor::gen

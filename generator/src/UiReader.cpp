@@ -126,8 +126,31 @@ void ReadWidgets(QXmlStreamReader& AXml, TUiWidget& ARoot, QStringList& AFaults)
             if (!Fault.isEmpty()) Open.back().Faults << QStringLiteral("its property %1: %2").arg(Name, Fault);
         } else if (Tag == u"item" && InWidget) {
             ReadItem(AXml, *Owner);
+        } else if (Tag == u"attribute" && InWidget && AXml.attributes().value("name") == u"buttonGroup") {
+            QString Fault;
+            Owner->ButtonGroup = ReadProperty(AXml, Fault).toString();
         } else {
             AXml.skipCurrentElement();
+        }
+    }
+}
+
+void ReadButtonGroups(QXmlStreamReader& AXml, TUiForm& AForm) {
+    while (AXml.readNextStartElement()) {
+        if (AXml.name() != u"buttongroup") {
+            AXml.skipCurrentElement();
+            continue;
+        }
+        TUiButtonGroup& Group = AForm.ButtonGroups.emplace_back();
+        Group.Name = AXml.attributes().value("name").toString();
+        while (AXml.readNextStartElement()) {
+            if (AXml.name() == u"property") {
+                const QString Name = AXml.attributes().value("name").toString();
+                QString Fault;  // a group's marks are strings
+                Group.Properties.insert(Name, ReadProperty(AXml, Fault));
+            } else {
+                AXml.skipCurrentElement();
+            }
         }
     }
 }
@@ -180,6 +203,8 @@ std::optional<TUiForm> ReadUiForm(const QString& AFileName, QString& AError) {
                 HasRoot = true;
             } else if (Xml.name() == u"customwidgets") {
                 ReadCustomWidgets(Xml, Form);
+            } else if (Xml.name() == u"buttongroups") {
+                ReadButtonGroups(Xml, Form);
             } else {
                 Xml.skipCurrentElement();
             }

@@ -17,11 +17,19 @@ struct TUiWidget {
     // bool, QDate, QTime, QDateTime or QStringList.
     QHash<QString, QVariant> Properties;
     QStringList Items;                // a combo box's items' texts
+    QString ButtonGroup;              // the button group it is in, by name
     std::vector<TUiWidget> Children;  // the widgets it holds, through layouts too
+};
+
+// A Designer button group: its name, and its properties (iniKey...).
+struct TUiButtonGroup {
+    QString Name;
+    QHash<QString, QVariant> Properties;
 };
 
 struct TUiForm {
     TUiWidget Root;
+    std::vector<TUiButtonGroup> ButtonGroups;
     QHash<QString, QString> Extends;  // custom widget class: the class it extends
     // Each property of a marked widget (one with iniKey) whose value does not
     // read, such as a number that is not finite or does not fit an int:

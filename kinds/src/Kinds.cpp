@@ -37,65 +37,77 @@ values::TDoubleLimits DoubleLimits(const TLimits& ALimits) {
     return L;
 }
 
+using L = TCppLimits;
+
+// In the order of TForm.
 const std::array<TCodec, 18> csCodecs{{
     {TForm::Line, nullptr, "QString", QMetaType::QString, [](const QVariant& V) { return V.toString(); },
      [](const QString& T, const TLimits& L) -> std::optional<QVariant> {
          return L.MaxLength >= 0 ? values::LineText(T, L.MaxLength) : T;
-     }},
+     },
+     "velkor::values::LineText", nullptr, L::Length, false},
     {TForm::Integer, "integer", "int", QMetaType::Int, [](const QVariant& V) { return values::IntegerText(V.toInt()); },
-     [](const QString& T, const TLimits& L) { return Wrapped(values::ReadInteger(T, IntegerLimits(L))); }},
+     [](const QString& T, const TLimits& L) { return Wrapped(values::ReadInteger(T, IntegerLimits(L))); },
+     "velkor::values::ReadInteger", "velkor::values::IntegerText", L::IntegerRange, true},
     {TForm::Double, "double", "double", QMetaType::Double,
      [](const QVariant& V) { return values::DoubleText(V.toDouble()); },
-     [](const QString& T, const TLimits& L) { return Wrapped(values::ReadDouble(T, DoubleLimits(L))); }},
+     [](const QString& T, const TLimits& L) { return Wrapped(values::ReadDouble(T, DoubleLimits(L))); },
+     "velkor::values::ReadDouble", "velkor::values::DoubleText", L::DoubleRange, true},
     {TForm::Boolean, "boolean", "bool", QMetaType::Bool, [](const QVariant& V) { return values::BooleanText(V.toBool()); },
-     [](const QString& T, const TLimits&) { return Wrapped(values::ReadBoolean(T)); }},
+     [](const QString& T, const TLimits&) { return Wrapped(values::ReadBoolean(T)); },
+     "velkor::values::ReadBoolean", "velkor::values::BooleanText", L::None, true},
     {TForm::String, "string", "QString", QMetaType::QString, [](const QVariant& V) { return V.toString(); },
-     [](const QString& T, const TLimits&) -> std::optional<QVariant> { return T; }},
+     [](const QString& T, const TLimits&) -> std::optional<QVariant> { return T; }, nullptr, nullptr, L::None, false},
     {TForm::Date, "date", "QDate", QMetaType::QDate, [](const QVariant& V) { return values::DateText(V.toDate()); },
-     [](const QString& T, const TLimits& L) {
-         return Wrapped(values::ReadDate(T, L.Minimum.toDate(), L.Maximum.toDate()));
-     }},
+     [](const QString& T, const TLimits& L) { return Wrapped(values::ReadDate(T, L.Minimum.toDate(), L.Maximum.toDate())); },
+     "velkor::values::ReadDate", "velkor::values::DateText", L::Bounds, true},
     {TForm::Time, "time", "QTime", QMetaType::QTime, [](const QVariant& V) { return values::TimeText(V.toTime()); },
-     [](const QString& T, const TLimits& L) {
-         return Wrapped(values::ReadTime(T, L.Minimum.toTime(), L.Maximum.toTime()));
-     }},
+     [](const QString& T, const TLimits& L) { return Wrapped(values::ReadTime(T, L.Minimum.toTime(), L.Maximum.toTime())); },
+     "velkor::values::ReadTime", "velkor::values::TimeText", L::Bounds, true},
     {TForm::DateTime, "datetime", "QDateTime", QMetaType::QDateTime,
      [](const QVariant& V) { return values::DateTimeText(V.toDateTime()); },
      [](const QString& T, const TLimits& L) {
          return Wrapped(values::ReadDateTime(T, L.Minimum.toDateTime(), L.Maximum.toDateTime()));
-     }},
+     },
+     "velkor::values::ReadDateTime", "velkor::values::DateTimeText", L::Bounds, true},
     {TForm::Choice, nullptr, "QString", QMetaType::QString, [](const QVariant& V) { return V.toString(); },
      [](const QString& T, const TLimits& L) {
          return Wrapped(L.OldForms.isEmpty() ? values::ReadChoice(T, L.Choices)
                                              : values::ReadChoice(T, L.Choices, L.OldForms));
-     }},
+     },
+     "velkor::values::ReadChoice", nullptr, L::Choices, true},
     {TForm::Text, nullptr, "QString", QMetaType::QString, [](const QVariant& V) { return values::EscapeLines(V.toString()); },
-     [](const QString& T, const TLimits&) -> std::optional<QVariant> { return values::ReadText(T); }},
+     [](const QString& T, const TLimits&) -> std::optional<QVariant> { return values::ReadText(T); },
+     "velkor::values::ReadText", "velkor::values::EscapeLines", L::None, false},
     {TForm::KeySequence, nullptr, "QKeySequence", QMetaType::QKeySequence,
      [](const QVariant& V) { return values::KeySequenceText(V.value<QKeySequence>()); },
-     [](const QString& T, const TLimits&) { return Wrapped(values::ReadKeySequence(T)); }},
+     [](const QString& T, const TLimits&) { return Wrapped(values::ReadKeySequence(T)); },
+     "velkor::values::ReadKeySequence", "velkor::values::KeySequenceText", L::None, true},
     {TForm::List, "stringlist", "QStringList", QMetaType::QStringList,
      [](const QVariant& V) { return values::StringListText(V.toStringList()); },
-     [](const QString& T, const TLimits&) -> std::optional<QVariant> { return values::ReadStringList(T); }},
+     [](const QString& T, const TLimits&) -> std::optional<QVariant> { return values::ReadStringList(T); },
+     "velkor::values::ReadStringList", "velkor::values::StringListText", L::None, false},
     {TForm::Color, "color", "QColor", QMetaType::QColor,
      [](const QVariant& V) { return values::ColorText(V.value<QColor>()); },
-     [](const QString& T, const TLimits&) { return Wrapped(values::ReadColor(T)); }},
+     [](const QString& T, const TLimits&) { return Wrapped(values::ReadColor(T)); },
+     "velkor::values::ReadColor", "velkor::values::ColorText", L::None, true},
     {TForm::Font, "font", "QFont", QMetaType::QFont, [](const QVariant& V) { return values::FontText(V.value<QFont>()); },
-     [](const QString& T, const TLimits&) { return Wrapped(values::ReadFont(T)); }},
-    // A family is any name but none: an empty one picks no font.
+     [](const QString& T, const TLimits&) { return Wrapped(values::ReadFont(T)); },
+     "velkor::values::ReadFont", "velkor::values::FontText", L::None, true},
     {TForm::FontFamily, nullptr, "QString", QMetaType::QString, [](const QVariant& V) { return V.toString(); },
-     [](const QString& T, const TLimits&) -> std::optional<QVariant> {
-         if (T.trimmed().isEmpty()) return std::nullopt;
-         return T;
-     }},
+     [](const QString& T, const TLimits&) { return Wrapped(values::ReadFontFamily(T)); },
+     "velkor::values::ReadFontFamily", nullptr, L::None, true},
     {TForm::Url, "url", "QUrl", QMetaType::QUrl, [](const QVariant& V) { return values::UrlText(V.toUrl()); },
-     [](const QString& T, const TLimits&) { return Wrapped(values::ReadUrl(T)); }},
+     [](const QString& T, const TLimits&) { return Wrapped(values::ReadUrl(T)); },
+     "velkor::values::ReadUrl", "velkor::values::UrlText", L::None, true},
     {TForm::Integer64, nullptr, "qint64", QMetaType::LongLong,
      [](const QVariant& V) { return values::Integer64Text(V.toLongLong()); },
-     [](const QString& T, const TLimits&) { return Wrapped(values::ReadInteger64(T)); }},
+     [](const QString& T, const TLimits&) { return Wrapped(values::ReadInteger64(T)); },
+     "velkor::values::ReadInteger64", "velkor::values::Integer64Text", L::None, true},
     {TForm::Unsigned64, nullptr, "quint64", QMetaType::ULongLong,
      [](const QVariant& V) { return values::Unsigned64Text(V.toULongLong()); },
-     [](const QString& T, const TLimits&) { return Wrapped(values::ReadUnsigned64(T)); }},
+     [](const QString& T, const TLimits&) { return Wrapped(values::ReadUnsigned64(T)); },
+     "velkor::values::ReadUnsigned64", "velkor::values::Unsigned64Text", L::None, true},
 }};
 
 using W = TToolkit;
@@ -124,6 +136,8 @@ const TControlKind csKinds[] = {
     {"QRadioButton", W::Widgets, A::Checkable, F::Boolean, "checked"},
     {"QGroupBox", W::Widgets, A::Checkable, F::Boolean, "checked"},
     {"QButtonGroup", W::Widgets, A::RadioGroup, F::Choice, nullptr},
+    {"QPushButton", W::Widgets, A::Checkable, F::Boolean, "checked"},
+    {"QToolButton", W::Widgets, A::Checkable, F::Boolean, "checked"},
     {"QAbstractButton", W::Widgets, A::Checkable, F::Boolean, "checked"},
 
     {"QQuickComboBox", W::Quick, A::Combo, F::Choice, "currentIndex"},
@@ -138,7 +152,11 @@ const TControlKind csKinds[] = {
 
 }  // namespace
 
-const TCodec& CodecOf(TForm AForm) { return csCodecs[static_cast<std::size_t>(AForm)]; }
+const TCodec& CodecOf(TForm AForm) {
+    const TCodec& Codec = csCodecs[static_cast<std::size_t>(AForm)];
+    Q_ASSERT(Codec.Form == AForm);
+    return Codec;
+}
 
 const TCodec* CodecOfType(int AMetaType) {
     switch (AMetaType) {
@@ -214,6 +232,23 @@ QVariant DesignerMaximum(const TControlKind& AKind) {
             return QTime(23, 59, 59, 999);
         case TForm::DateTime:
             return QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999));
+        default:
+            return QVariant();
+    }
+}
+
+QVariant DesignerValue(const TControlKind& AKind) {
+    switch (AKind.Form) {
+        case TForm::Integer:
+            return 0;
+        case TForm::Double:
+            return 0.0;
+        case TForm::Date:
+            return QDate(2000, 1, 1);
+        case TForm::Time:
+            return QTime(0, 0);
+        case TForm::DateTime:
+            return QDateTime(QDate(2000, 1, 1), QTime(0, 0));
         default:
             return QVariant();
     }

@@ -45,6 +45,16 @@ struct TLimits {
     QStringList OldForms;  // Choice: what a file written before the choices names each by
 };
 
+// How the limits follow the text in a generated getter's read.
+enum class TCppLimits {
+    None,          // Read(text)
+    IntegerRange,  // Read(text, {minimum, maximum})
+    DoubleRange,   // Read(text, {minimum, maximum, decimals})
+    Bounds,        // Read(text, minimum, maximum), each a value of the type
+    Length,        // Read(text, maximum length)
+    Choices,       // Read(text, choices[, old forms])
+};
+
 struct TCodec {
     TForm Form;
     const char* TypeWord;  // what iniType names it by; nullptr where it names none
@@ -54,6 +64,12 @@ struct TCodec {
     QString (*Text)(const QVariant& AValue);
     // A stored text as a value within the limits; nothing where it does not convert.
     std::optional<QVariant> (*Read)(const QString& AText, const TLimits& ALimits);
+    // The same in generated code: the velkor::values functions that read and
+    // write it (nullptr: the text itself), and how the read takes limits.
+    const char* CppRead;
+    const char* CppText;
+    TCppLimits CppLimits;
+    bool CppOptional;  // the read gives a std::optional
 };
 
 const TCodec& CodecOf(TForm AForm);
@@ -104,6 +120,7 @@ const TControlKind* ControlKindNamed(TToolkit AToolkit, QAnyStringView AClass);
 // .ui leaves out.
 QVariant DesignerMinimum(const TControlKind& AKind);
 QVariant DesignerMaximum(const TControlKind& AKind);
+QVariant DesignerValue(const TControlKind& AKind);
 int DesignerDecimals(const TControlKind& AKind);
 int DesignerMaxLength(const TControlKind& AKind);
 

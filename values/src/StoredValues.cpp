@@ -255,6 +255,11 @@ std::optional<QFont> ReadFont(const QString& AText) {
     return Value;
 }
 
+std::optional<QString> ReadFontFamily(const QString& AText) {
+    if (AText.trimmed().isEmpty()) return std::nullopt;
+    return AText;
+}
+
 QString UrlText(const QUrl& AValue) { return AValue.toString(); }
 
 std::optional<QUrl> ReadUrl(const QString& AText) {

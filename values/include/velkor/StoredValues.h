@@ -111,6 +111,10 @@ VELKOR_API QString FontText(const QFont& AValue);
 /// What QFont::fromString reads; nothing for anything else.
 VELKOR_API std::optional<QFont> ReadFont(const QString& AText);
 
+/// A font family's name as a font combo box stores it: any name but none;
+/// nothing for an empty or blank text.
+VELKOR_API std::optional<QString> ReadFontFamily(const QString& AText);
+
 /// What QUrl::toString gives.
 VELKOR_API QString UrlText(const QUrl& AValue);
 /// The text read in QUrl's tolerant mode; nothing for an invalid URL.
