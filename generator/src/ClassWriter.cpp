@@ -3,29 +3,46 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <cfloat>
 #include <climits>
+#include <cmath>
+#include <utility>
 #include <velkor/StoredValues.h>
 
 namespace velkor::gen {
 
 namespace {
 
-// A C++ string literal for the text, as UTF-8; control characters, quotes
-// and backslashes as octal escapes, which never run into what follows.
+// A C++ string literal for the text, in UTF-16: only printable ASCII stays
+// as it is; every other unit is escaped, so the generated files are ASCII and
+// the text survives whatever encoding the compiler reads them in. Quotes,
+// backslashes, '?' (trigraphs) and control characters go out as octal
+// escapes, which never run into what follows.
 QString Literal(const QString& AText) {
     QString Out = QStringLiteral("QStringLiteral(\"");
-    for (const char C : AText.toUtf8()) {
-        const auto U = static_cast<unsigned char>(C);
-        if (U < 0x20 || U == 0x7F || C == '"' || C == '\\' || C == '?')
-            Out += QStringLiteral("\\%1").arg(U, 3, 8, QLatin1Char('0'));
-        else
-            Out += QChar::fromLatin1(C);
+    for (qsizetype I = 0; I < AText.size(); ++I) {
+        const char16_t U = AText[I].unicode();
+        if (U < 0x20 || U == 0x7F || U == u'"' || U == u'\\' || U == u'?') {
+            Out += QStringLiteral("\\%1").arg(uint(U), 3, 8, QLatin1Char('0'));
+        } else if (U < 0x7F) {
+            Out += QChar(U);
+        } else if (QChar::isHighSurrogate(U) && I + 1 < AText.size() && AText[I + 1].isLowSurrogate()) {
+            Out += QStringLiteral("\\U%1").arg(QChar::surrogateToUcs4(U, AText[I + 1].unicode()), 8, 16, QLatin1Char('0'));
+            ++I;
+        } else if (QChar::isSurrogate(U)) {
+            // A lone surrogate has no universal character name; as a hex
+            // escape it is one UTF-16 unit, ended by closing the literal.
+            Out += QStringLiteral("\\x%1\" \"").arg(uint(U), 4, 16, QLatin1Char('0'));
+        } else {
+            Out += QStringLiteral("\\u%1").arg(uint(U), 4, 16, QLatin1Char('0'));
+        }
     }
     return Out + QStringLiteral("\")");
 }
 
 QString Literal(int AValue) { return AValue == INT_MIN ? QStringLiteral("INT_MIN") : QString::number(AValue); }
 
+// Only finite values reach here (Unwritable refuses the others).
 QString Literal(double AValue) {
     QString Text = QString::number(AValue, 'g', 17);
     if (!Text.contains(u'.') && !Text.contains(u'e')) Text += QStringLiteral(".0");
@@ -178,28 +195,51 @@ QString ParameterType(TKind AKind) {
 
 }  // namespace
 
-TClassText WriteClass(const QString& AClass, const QString& AForm, const QString& AHeaderName,
-                      const std::vector<TSetting>& ASettings) {
+QStringList Unwritable(const std::vector<TSetting>& ASettings) {
+    QStringList Problems;
+    for (const TSetting& S : ASettings) {
+        const auto Fail = [&](const QString& AWhy) {
+            Problems << QStringLiteral("control \"%1\" of class %2: %3").arg(S.Control, S.Class, AWhy);
+        };
+        if (S.Kind == TKind::Double) {
+            const std::pair<const char*, const QVariant&> Values[] = {
+                {"minimum", S.Minimum}, {"maximum", S.Maximum}, {"default", S.Fallback}};
+            for (const auto& [What, Value] : Values)
+                if (Value.isValid() && !std::isfinite(Value.toDouble()))
+                    Fail(QStringLiteral("its %1 %2 is not a finite number").arg(QLatin1String(What), Value.toString()));
+            // What a double spin box accepts.
+            if (S.Minimum.isValid() && (S.Decimals < 0 || S.Decimals > DBL_MAX_10_EXP + DBL_DIG))
+                Fail(QStringLiteral("its decimals %1 is not between 0 and %2").arg(S.Decimals).arg(DBL_MAX_10_EXP + DBL_DIG));
+        }
+        if ((S.Kind == TKind::Line || S.Kind == TKind::EditableChoice) && S.MaxLength < 0)
+            Fail(QStringLiteral("its maxLength %1 is negative").arg(S.MaxLength));
+    }
+    return Problems;
+}
+
+TClassText WriteClass(const QString& AClass, const QString& AHeaderName, const std::vector<TSetting>& ASettings) {
     TClassText Out;
     QString& H = Out.Header;
-    H += QStringLiteral("// Generated from %1 by velkor-settings-gen: edit the form, not this file.\n").arg(AForm);
+    // Nothing from the form goes into a comment or a preprocessor line: its
+    // texts reach this code only as the escaped literals of the source.
+    H += QStringLiteral("// Generated from a Designer form by velkor-settings-gen: edit the form, not this file.\n");
     H += QStringLiteral("#pragma once\n#include <QColor>\n#include <QDate>\n#include <QDateTime>\n#include <QFont>\n#include <QKeySequence>\n"
                         "#include <QString>\n#include <QStringList>\n#include <QTime>\n#include <QUrl>\n#include <velkor/IniFiles.h>\n\n");
-    H += QStringLiteral("// The settings of %1, typed, without its widgets: each getter reads its key as\n"
-                        "// the form's control loads it, each setter writes it at once.\n").arg(AForm);
+    H += QStringLiteral("// The settings of the form, typed, without its widgets: each getter reads its\n"
+                        "// key (the section and key are the literals in the source) as the form's\n"
+                        "// control loads it, each setter writes it at once.\n");
     H += QStringLiteral("class %1 {\npublic:\n").arg(AClass);
     H += QStringLiteral("    // AFile is not owned, and must outlive this object.\n");
     H += QStringLiteral("    explicit %1(TIniFile* AFile) : FFile(AFile) {}\n").arg(AClass);
     H += QStringLiteral("    TIniFile* File() const { return FFile; }\n");
     for (const TSetting& S : ASettings) {
-        H += QStringLiteral("\n    // [%1] %2, control \"%3\" (%4)\n").arg(S.Section, S.Key, S.Control, S.Class);
-        H += QStringLiteral("    %1 %2() const;\n").arg(CppType(S.Kind), S.Name);
+        H += QStringLiteral("\n    %1 %2() const;\n").arg(CppType(S.Kind), S.Name);
         H += QStringLiteral("    void Set%1(%2 AValue);\n").arg(S.Name, ParameterType(S.Kind));
     }
     H += QStringLiteral("\nprivate:\n    TIniFile* FFile;\n};\n");
 
     QString& C = Out.Source;
-    C += QStringLiteral("// Generated from %1 by velkor-settings-gen: edit the form, not this file.\n").arg(AForm);
+    C += QStringLiteral("// Generated from a Designer form by velkor-settings-gen: edit the form, not this file.\n");
     C += QStringLiteral("#include \"%1\"\n\n#include <QStringList>\n#include <climits>\n#include <optional>\n"
                         "#include <velkor/StoredValues.h>\n").arg(AHeaderName);
     for (const TSetting& S : ASettings) {

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTextDocumentFragment>
 #include <QTime>
+#include <utility>
 #include <velkor/IniFiles.h>
 #include <velkor/StoredValues.h>
 #include <velkor/SysUtils.h>
@@ -59,6 +60,16 @@ bool IsIdentifier(const QString& AName) {
     return Pattern.match(AName).hasMatch() && !Reserved.contains(AName) && !AName.startsWith(QLatin1String("__"));
 }
 
+// The text as velkor::SameText compares it: ASCII letters in one case,
+// every other character as it is. Equal for two texts exactly when SameText
+// says they are the same.
+QString Folded(const QString& AText) {
+    QString Out = AText;
+    for (QChar& C : Out)
+        if (C >= u'a' && C <= u'z') C = QChar(C.unicode() - 32);
+    return Out;
+}
+
 class TReader {
 public:
     TReader(const TUiForm& AForm, const QString& ADefaultSection, QStringList& AErrors)
@@ -81,12 +92,21 @@ private:
         FErrors << QStringLiteral("control \"%1\" of class %2: %3").arg(AWidget.Name, AWidget.Class, AWhy);
     }
 
-    // Depth first in child order, as BindForm visits the widgets.
-    void Visit(const TUiWidget& AParent, const QString& AAbove) {
-        for (const TUiWidget& Child : AParent.Children) {
-            const QString Section = TReader::Section(Child, AAbove);
-            if (Child.Properties.contains("iniKey")) Add(Child, Section);
-            Visit(Child, Section);
+    // Depth first in child order, as BindForm visits the widgets; over a
+    // stack of its own, so that no nesting depth exhausts the call stack.
+    void Visit(const TUiWidget& ARoot, const QString& AAbove) {
+        std::vector<std::pair<const TUiWidget*, QString>> Pending;  // a widget and the section above it
+        const auto PushChildren = [&Pending](const TUiWidget& AParent, const QString& ASection) {
+            for (auto Child = AParent.Children.crbegin(); Child != AParent.Children.crend(); ++Child)
+                Pending.emplace_back(&*Child, ASection);
+        };
+        PushChildren(ARoot, AAbove);
+        while (!Pending.empty()) {
+            const auto [Child, Above] = std::move(Pending.back());
+            Pending.pop_back();
+            const QString Section = TReader::Section(*Child, Above);
+            if (Child->Properties.contains("iniKey")) Add(*Child, Section);
+            PushChildren(*Child, Section);
         }
     }
 
@@ -107,10 +127,10 @@ private:
         if (S.Key.trimmed().isEmpty()) return Fail(AWidget, QStringLiteral("its iniKey is empty"));
         if (const QString Why = TIniFile::Refusal(S.Section, S.Key, QString()); !Why.isEmpty())
             return Fail(AWidget, QStringLiteral("the settings key \"%1/%2\": %3").arg(S.Section, S.Key, Why));
-        for (const TSetting& Other : FSettings)
-            if (velkor::SameText(Other.Section, S.Section) && velkor::SameText(Other.Key, S.Key))
-                return Fail(AWidget, QStringLiteral("the settings key \"%1/%2\": control \"%3\" has it")
-                                         .arg(S.Section, S.Key, Other.Control));
+        const auto Taken = FKeys.constFind({Folded(S.Section), Folded(S.Key)});
+        if (Taken != FKeys.cend())
+            return Fail(AWidget, QStringLiteral("the settings key \"%1/%2\": control \"%3\" has it")
+                                     .arg(S.Section, S.Key, *Taken));
         // A widget of the application's own says what it holds through
         // iniType; without it, one extending a Qt class holds what that holds.
         const QString Type = AWidget.Properties.value("iniType").toString();
@@ -124,6 +144,7 @@ private:
             return;
         }
         Defaults(AWidget, S);
+        FKeys.insert({Folded(S.Section), Folded(S.Key)}, S.Control);
         FSettings.push_back(S);
     }
 
@@ -330,10 +351,10 @@ private:
     // Each getter is named after its key; a key name used in more than one
     // section is named after section and key in each.
     void Name() {
+        QHash<QString, int> Uses;  // each key name, as SameText compares them: how many settings have it
+        for (const TSetting& S : FSettings) ++Uses[Folded(S.Key)];
         for (TSetting& S : FSettings) {
-            bool Shared = false;
-            for (const TSetting& Other : FSettings)
-                Shared = Shared || (&Other != &S && velkor::SameText(Other.Key, S.Key));
+            const bool Shared = Uses.value(Folded(S.Key)) > 1;
             S.Name = Shared ? S.Section + S.Key : S.Key;
             S.Name.remove(u' ');
         }
@@ -359,6 +380,8 @@ private:
     QString FDefaultSection;
     QStringList& FErrors;
     std::vector<TSetting> FSettings;
+    // Each setting's section and key, folded: the control that has them.
+    QHash<std::pair<QString, QString>, QString> FKeys;
 };
 
 }  // namespace

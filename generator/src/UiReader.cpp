@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTime>
 #include <QXmlStreamReader>
+#include <cmath>
 
 namespace velkor::gen {
 
@@ -18,13 +19,28 @@ QHash<QString, int> Numbers(QXmlStreamReader& AXml) {
     return Values;
 }
 
-// The value element the reader is on, read whole.
-QVariant ReadValue(QXmlStreamReader& AXml) {
+// The value element the reader is on, read whole; a number that does not
+// read is kept as its text, with the reason in AFault.
+QVariant ReadValue(QXmlStreamReader& AXml, QString& AFault) {
     const QStringView Kind = AXml.name();
     if (Kind == u"string" || Kind == u"cstring" || Kind == u"enum" || Kind == u"set")
         return AXml.readElementText();
-    if (Kind == u"number") return AXml.readElementText().toInt();
-    if (Kind == u"double") return AXml.readElementText().toDouble();
+    if (Kind == u"number") {
+        const QString Text = AXml.readElementText();
+        bool Ok = false;
+        const int Value = Text.trimmed().toInt(&Ok);
+        if (Ok) return Value;
+        AFault = QStringLiteral("\"%1\" is not a whole number that fits an int").arg(Text);
+        return Text;
+    }
+    if (Kind == u"double") {
+        const QString Text = AXml.readElementText();
+        bool Ok = false;
+        const double Value = Text.trimmed().toDouble(&Ok);
+        if (Ok && std::isfinite(Value)) return Value;
+        AFault = QStringLiteral("\"%1\" is not a finite number").arg(Text);
+        return Text;
+    }
     if (Kind == u"bool") return AXml.readElementText() == u"true";
     if (Kind == u"date") {
         const QHash<QString, int> N = Numbers(AXml);
@@ -49,48 +65,67 @@ QVariant ReadValue(QXmlStreamReader& AXml) {
 }
 
 // A <property> element: its value, read whole.
-QVariant ReadProperty(QXmlStreamReader& AXml) {
+QVariant ReadProperty(QXmlStreamReader& AXml, QString& AFault) {
     QVariant Value;
-    while (AXml.readNextStartElement()) Value = ReadValue(AXml);
+    while (AXml.readNextStartElement()) Value = ReadValue(AXml, AFault);
     return Value;
 }
 
-void ReadWidget(QXmlStreamReader& AXml, TUiWidget& AWidget);
-
-// A <layout> or a layout's <item>: the widgets in it belong to AOwner.
-void ReadLayout(QXmlStreamReader& AXml, TUiWidget& AOwner) {
+// A combo box's <item>: its text.
+void ReadItem(QXmlStreamReader& AXml, TUiWidget& AWidget) {
     while (AXml.readNextStartElement()) {
-        if (AXml.name() == u"widget") {
-            AOwner.Children.emplace_back();
-            ReadWidget(AXml, AOwner.Children.back());
-        } else if (AXml.name() == u"layout" || AXml.name() == u"item") {
-            ReadLayout(AXml, AOwner);
+        if (AXml.name() == u"property" && AXml.attributes().value("name") == u"text") {
+            QString Fault;  // a text is a string
+            AWidget.Items << ReadProperty(AXml, Fault).toString();
         } else {
             AXml.skipCurrentElement();
         }
     }
 }
 
-void ReadWidget(QXmlStreamReader& AXml, TUiWidget& AWidget) {
-    AWidget.Class = AXml.attributes().value("class").toString();
-    AWidget.Name = AXml.attributes().value("name").toString();
-    while (AXml.readNextStartElement()) {
+// The <widget> element the reader is on, with every widget inside it, through
+// layouts too. One loop over an explicit stack of the open elements: a form
+// nested however deep cannot exhaust the call stack.
+void ReadWidgets(QXmlStreamReader& AXml, TUiWidget& ARoot, QStringList& AFaults) {
+    struct TOpen {
+        TUiWidget* Owner;  // the widget that the widgets read now belong to
+        bool Widget;       // the open element is that <widget>, not a layout or layout item in it
+        QStringList Faults = {};  // of the widget's properties, reported if it is marked
+    };
+    const auto Start = [&AXml](TUiWidget& AWidget) {
+        AWidget.Class = AXml.attributes().value("class").toString();
+        AWidget.Name = AXml.attributes().value("name").toString();
+    };
+    std::vector<TOpen> Open;
+    Start(ARoot);
+    Open.push_back({&ARoot, true});
+    while (!Open.empty()) {
+        if (!AXml.readNextStartElement()) {  // the open element ends (or the XML is broken)
+            const TOpen& Done = Open.back();
+            if (Done.Widget && Done.Owner->Properties.contains("iniKey"))
+                for (const QString& Why : Done.Faults)
+                    AFaults << QStringLiteral("control \"%1\" of class %2: %3").arg(Done.Owner->Name, Done.Owner->Class, Why);
+            Open.pop_back();
+            continue;
+        }
+        // Pointers into a Children vector stay valid: a widget gets children
+        // only while it is the innermost open widget.
+        TUiWidget* const Owner = Open.back().Owner;
+        const bool InWidget = Open.back().Widget;
         const QStringView Tag = AXml.name();
-        if (Tag == u"property") {
+        if (Tag == u"widget") {
+            TUiWidget& Child = Owner->Children.emplace_back();
+            Start(Child);
+            Open.push_back({&Child, true});
+        } else if (Tag == u"layout" || (Tag == u"item" && !InWidget)) {
+            Open.push_back({Owner, false});
+        } else if (Tag == u"property" && InWidget) {
             const QString Name = AXml.attributes().value("name").toString();
-            AWidget.Properties.insert(Name, ReadProperty(AXml));
-        } else if (Tag == u"item") {  // a combo box's item: its text
-            while (AXml.readNextStartElement()) {
-                if (AXml.name() == u"property" && AXml.attributes().value("name") == u"text")
-                    AWidget.Items << ReadProperty(AXml).toString();
-                else
-                    AXml.skipCurrentElement();
-            }
-        } else if (Tag == u"widget") {
-            AWidget.Children.emplace_back();
-            ReadWidget(AXml, AWidget.Children.back());
-        } else if (Tag == u"layout") {
-            ReadLayout(AXml, AWidget);
+            QString Fault;
+            Owner->Properties.insert(Name, ReadProperty(AXml, Fault));
+            if (!Fault.isEmpty()) Open.back().Faults << QStringLiteral("its property %1: %2").arg(Name, Fault);
+        } else if (Tag == u"item" && InWidget) {
+            ReadItem(AXml, *Owner);
         } else {
             AXml.skipCurrentElement();
         }
@@ -118,6 +153,17 @@ void ReadCustomWidgets(QXmlStreamReader& AXml, TUiForm& AForm) {
 
 }  // namespace
 
+TUiForm::~TUiForm() {
+    // Each widget leaves with its children moved out, so no destructor
+    // recurses into the next level.
+    std::vector<TUiWidget> Pending = std::move(Root.Children);
+    while (!Pending.empty()) {
+        TUiWidget Last = std::move(Pending.back());
+        Pending.pop_back();
+        for (TUiWidget& Child : Last.Children) Pending.push_back(std::move(Child));
+    }
+}
+
 std::optional<TUiForm> ReadUiForm(const QString& AFileName, QString& AError) {
     QFile File(AFileName);
     if (!File.open(QIODevice::ReadOnly)) {
@@ -130,7 +176,7 @@ std::optional<TUiForm> ReadUiForm(const QString& AFileName, QString& AError) {
     if (Xml.readNextStartElement() && Xml.name() == u"ui") {
         while (Xml.readNextStartElement()) {
             if (Xml.name() == u"widget" && !HasRoot) {
-                ReadWidget(Xml, Form.Root);
+                ReadWidgets(Xml, Form.Root, Form.Faults);
                 HasRoot = true;
             } else if (Xml.name() == u"customwidgets") {
                 ReadCustomWidgets(Xml, Form);

@@ -23,9 +23,20 @@ struct TUiWidget {
 struct TUiForm {
     TUiWidget Root;
     QHash<QString, QString> Extends;  // custom widget class: the class it extends
+    // Each property of a marked widget (one with iniKey) whose value does not
+    // read, such as a number that is not finite or does not fit an int:
+    // "control "X" of class Y: why".
+    QStringList Faults;
+
+    TUiForm() = default;
+    TUiForm(TUiForm&&) = default;
+    TUiForm& operator=(TUiForm&&) = default;
+    TUiForm(const TUiForm&) = delete;  // a deep copy would recurse on the nesting
+    TUiForm& operator=(const TUiForm&) = delete;
+    ~TUiForm();  // takes the tree apart without recursion, however deep it is
 };
 
-// The form in AFileName; nothing, with the reason in AError, when it cannot
+// The form in AFileName, read without recursion on its nesting; nothing, with the reason in AError, when it cannot
 // be read.
 std::optional<TUiForm> ReadUiForm(const QString& AFileName, QString& AError);
 
