@@ -268,3 +268,47 @@ TEST_F(GeneratedCodeTest, HostileKeysSectionsAndNumbersFailWithTheFormTheControl
 }
 
 }  // namespace
+
+namespace {
+
+// Forms far larger than any dialog: the reader has no recursion to run out
+// of, and the work grows with the number of controls, not its square.
+class GeneratorScaleTest : public ScratchFolder {};
+
+TEST_F(GeneratorScaleTest, FiftyThousandNestedWidgetsMakeAClass) {
+    const int Depth = 50000;
+    QByteArray Ui = "<ui version=\"4.0\">";
+    // Each widget in a layout of the one above, as Designer writes them.
+    for (int I = 0; I < Depth; ++I)
+        Ui += "<widget class=\"QWidget\" name=\"w" + QByteArray::number(I) + "\"><layout class=\"QVBoxLayout\"><item>";
+    Ui += "<widget class=\"QLineEdit\" name=\"leDeep\">" + Prop("iniKey", "Deep") + "</widget>";
+    for (int I = 0; I < Depth; ++I) Ui += "</item></layout></widget>";
+    Ui += "</ui>";
+    WriteBytes(Path("deep.ui"), Ui);
+    const TRun Gen = Generate(Path("deep.ui"), Folder());
+    ASSERT_EQ(Gen.Code, 0) << Gen.Err.toStdString();
+    EXPECT_TRUE(ReadBytes(Path("Prefs.h")).contains("QString Deep() const;"));
+}
+
+TEST_F(GeneratorScaleTest, FortyThousandControlsMakeAClassOrOneMessage) {
+    const int Count = 40000;
+    QByteArray Widgets;
+    for (int I = 0; I < Count; ++I)
+        Widgets += "<item>" + Widget("QLineEdit", "le" + QString::number(I), Prop("iniKey", "Key" + QByteArray::number(I))) + "</item>";
+    WriteBytes(Path("many.ui"), Form(Widgets));
+    const TRun Gen = Generate(Path("many.ui"), Folder());
+    ASSERT_EQ(Gen.Code, 0) << Gen.Err.toStdString();
+    EXPECT_EQ(ReadBytes(Path("Prefs.h")).count("QString Key"), Count);
+
+    // One more control on a key taken, in other case: that one is named.
+    QFile::remove(Path("Prefs.h"));
+    Widgets += "<item>" + Widget("QLineEdit", "leAgain", Prop("iniKey", "KEY123")) + "</item>";
+    WriteBytes(Path("many.ui"), Form(Widgets));
+    const TRun Again = Generate(Path("many.ui"), Folder());
+    EXPECT_EQ(Again.Code, 1);
+    EXPECT_EQ(Again.Err, Path("many.ui") +
+                             ": control \"leAgain\" of class QLineEdit: the settings key \"Main/KEY123\": control \"le123\" has it\n");
+    EXPECT_FALSE(QFile::exists(Path("Prefs.h")));
+}
+
+}  // namespace
