@@ -134,6 +134,22 @@ int TBenchTable::PrintSummary() const {
                 Target(What, Us && Qs, Ratio <= 1.0, Ratio);
             }
 
+    // A generated getter on an open file, against QSettings::value of the
+    // same key with the conversion to the getter's type.
+    {
+        const TResult* Us = Find("getter", "velkor", 4);
+        const TResult* Qs = Find("getter", "qsettings", 4);
+        // Batched (one check of the disk for four reads) and unchecked (none)
+        // tell the look at the disk from the getter's own work; not targets.
+        std::printf("\nGenerated getter, ns per read (text, integer, Boolean, double in turn)\n");
+        std::printf("%-24s %10s %10s\n", "implementation", "ns", "/qsettings");
+        for (const char* Impl : {"velkor", "velkor_batched", "velkor_unchecked", "qsettings"})
+            if (const TResult* R = Find("getter", Impl, 4))
+                std::printf("%-24s %10.1f %9.2fx\n", Impl, R->NsPerParam, Qs ? R->NsPerParam / Qs->NsPerParam : 0.0);
+        const double Ratio = Us && Qs ? Us->NsPerParam / Qs->NsPerParam : 0;
+        Target("getter: velkor/qsettings <= 0.5", Us && Qs, Ratio <= 0.5, Ratio);
+    }
+
     // Not targets: figures that tell a miss caused here from one the machine causes.
     std::printf("\nContext at N = 10000 (not targets)\n");
     auto Context = [](const std::string& AWhat, const TResult* A, const TResult* B) {

@@ -1,6 +1,7 @@
 // Load, save and look-up of N bound edit boxes (plus one check box) in one
 // section: this library against QSettings, SimpleIni and the floor (the bare file
-// I/O and widget calls any implementation must make).
+// I/O and widget calls any implementation must make). Also a dialog's open and
+// OK, and a generated class's getters, against QSettings.
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include "BenchReport.h"
 #include "BenchUntimed.h"
 #include "DialogBench.h"
+#include "GetterBench.h"
 #include <velkor/uVelkor.h>
 
 using namespace velkor;
@@ -332,6 +334,7 @@ int main(int argc, char** argv) {
     Register("lookup/velkor", LookupVelkor);
     Register("lookup/floor", LookupFloor);
     RegisterDialogBenchmarks();
+    RegisterGetterBenchmarks();
 
     benchmark::Initialize(&argc, argv);
     TBenchTable Table;

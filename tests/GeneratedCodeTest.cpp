@@ -204,18 +204,19 @@ TEST_F(GeneratedCodeTest, HostileKeysSectionsAndNumbersFailWithTheFormTheControl
     };
     const TCase Cases[] = {
         {Marked("QLineEdit", "le" + H, "Na&#10;me"),
-         "control \"" + OnOneLine("le" + H) + "\" of class QLineEdit: the settings key \"Main/Na\\x0ame\": the key contains a line break"},
-        {Marked("QLineEdit", "leQuote", "a\"b"), "control \"leQuote\" of class QLineEdit: the settings key \"Main/a\"b\" gives the name a\"b"},
-        {Marked("QLineEdit", "leBack", "a\\b"), "the settings key \"Main/a\\b\" gives the name a\\b, which is not a C++ identifier"},
-        {Marked("QLineEdit", "leTri", "a?\?=b"), "control \"leTri\" of class QLineEdit: the settings key \"Main/a?\?=b\": the key contains '='"},
+         "control \"" + OnOneLine("le" + H) + "\" of class QLineEdit, key \"Na\\x0ame\": the key contains a line break"},
+        {Marked("QLineEdit", "leQuote", "a\"b"), "control \"leQuote\" of class QLineEdit, key \"a\"b\": it gives the name a\"b"},
+        {Marked("QLineEdit", "leBack", "a\\b"), "key \"a\\b\": it gives the name a\\b, which is not a C++ identifier"},
+        {Marked("QLineEdit", "leTri", "a?\?=b"), "control \"leTri\" of class QLineEdit, key \"a?\?=b\": the key contains '='"},
         {Marked("QLineEdit", "leTri2", "a?\?/b"), "gives the name a?\?/b, which is not a C++ identifier"},
         {Marked("QLineEdit", "leHash", "#define"), "gives the name #define, which is not a C++ identifier"},
         {Marked("QLineEdit", "leEnd", "x*/"), "gives the name x*/, which is not a C++ identifier"},
-        {Marked("QLineEdit", "leCafe", "caf\xC3\xA9"), QStringLiteral("gives the name caf\u00e9, which is not a C++ identifier")},
-        {Marked("QLineEdit", "leHostile", Xml(H)), "control \"leHostile\" of class QLineEdit: the settings key \"Main/" + OnOneLine(H) +
+        // Letters of any language name a getter; a sign that is no letter does not.
+        {Marked("QLineEdit", "leSmile", "a\xF0\x9F\x98\x80"), QStringLiteral("gives the name a\U0001F600, which is not a C++ identifier")},
+        {Marked("QLineEdit", "leHostile", Xml(H)), "control \"leHostile\" of class QLineEdit, key \"" + OnOneLine(H) +
                                                          "\": the key contains a line break"},
         {Marked("QLineEdit", "leSection", "Size", Prop("iniSection", "a]&#10;b")),
-         "control \"leSection\" of class QLineEdit: the settings key \"a]\\x0ab/Size\": the section name contains"},
+         "control \"leSection\" of class QLineEdit, key \"a]\\x0ab/Size\": the section name contains"},
         {Marked("QSpinBox", "sbHuge", "Huge", Number("maximum", "number", "99999999999")),
          "control \"sbHuge\" of class QSpinBox: its property maximum: \"99999999999\" is not a whole number that fits an int"},
         {Marked("QSpinBox", "sbFloat", "Float", Number("minimum", "number", "1e3")),
@@ -265,6 +266,50 @@ TEST_F(GeneratedCodeTest, HostileKeysSectionsAndNumbersFailWithTheFormTheControl
         EXPECT_TRUE(One.Err.contains(C.Expected)) << C.Expected.toStdString() << "\nin: " << One.Err.toStdString();
         EXPECT_FALSE(QFile::exists(Path("Prefs.h")));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Forms far larger than any dialog: the reader has no recursion to run out
+// of, and the work grows with the number of controls, not its square.
+class GeneratorScaleTest : public ScratchFolder {};
+
+TEST_F(GeneratorScaleTest, FiftyThousandNestedWidgetsMakeAClass) {
+    const int Depth = 50000;
+    QByteArray Ui = "<ui version=\"4.0\">";
+    // Each widget in a layout of the one above, as Designer writes them.
+    for (int I = 0; I < Depth; ++I)
+        Ui += "<widget class=\"QWidget\" name=\"w" + QByteArray::number(I) + "\"><layout class=\"QVBoxLayout\"><item>";
+    Ui += "<widget class=\"QLineEdit\" name=\"leDeep\">" + Prop("iniKey", "Deep") + "</widget>";
+    for (int I = 0; I < Depth; ++I) Ui += "</item></layout></widget>";
+    Ui += "</ui>";
+    WriteBytes(Path("deep.ui"), Ui);
+    const TRun Gen = Generate(Path("deep.ui"), Folder());
+    ASSERT_EQ(Gen.Code, 0) << Gen.Err.toStdString();
+    EXPECT_TRUE(ReadBytes(Path("Prefs.h")).contains("QString Deep() const;"));
+}
+
+TEST_F(GeneratorScaleTest, FortyThousandControlsMakeAClassOrOneMessage) {
+    const int Count = 40000;
+    QByteArray Widgets;
+    for (int I = 0; I < Count; ++I)
+        Widgets += "<item>" + Widget("QLineEdit", "le" + QString::number(I), Prop("iniKey", "Key" + QByteArray::number(I))) + "</item>";
+    WriteBytes(Path("many.ui"), Form(Widgets));
+    const TRun Gen = Generate(Path("many.ui"), Folder());
+    ASSERT_EQ(Gen.Code, 0) << Gen.Err.toStdString();
+    EXPECT_EQ(ReadBytes(Path("Prefs.h")).count("QString Key"), Count);
+
+    // One more control on a key taken, in other case: that one is named.
+    QFile::remove(Path("Prefs.h"));
+    Widgets += "<item>" + Widget("QLineEdit", "leAgain", Prop("iniKey", "KEY123")) + "</item>";
+    WriteBytes(Path("many.ui"), Form(Widgets));
+    const TRun Again = Generate(Path("many.ui"), Folder());
+    EXPECT_EQ(Again.Code, 1);
+    EXPECT_EQ(Again.Err, Path("many.ui") +
+                             ": control \"leAgain\" of class QLineEdit, key \"KEY123\": control \"le123\" of class QLineEdit has it\n");
+    EXPECT_FALSE(QFile::exists(Path("Prefs.h")));
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ QStringList Unwritable(const std::vector<TSetting>& ASettings) {
                          .arg(S.Limits.Decimals)
                          .arg(DBL_MAX_10_EXP + DBL_DIG));
         }
-        if (S.Codec->Form == kinds::TForm::Line && S.Limits.MaxLength < 0 && S.Limits.MaxLength != -1)
+        if (S.Codec->Form == kinds::TForm::Line && S.Limits.MaxLength < 0)
             Fail(QStringLiteral("its maxLength %1 is negative").arg(S.Limits.MaxLength));
     }
     return Problems;

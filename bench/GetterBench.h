@@ -1,0 +1,5 @@
+#pragma once
+// A generated class's getters against QSettings::value of the same keys.
+
+// Registers them with Google Benchmark.
+void RegisterGetterBenchmarks();
