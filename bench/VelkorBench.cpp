@@ -19,6 +19,7 @@
 #include "BenchReport.h"
 #include "BenchUntimed.h"
 #include "DialogBench.h"
+#include "ImportBench.h"
 #include <velkor/uVelkor.h>
 
 using namespace velkor;
@@ -332,6 +333,7 @@ int main(int argc, char** argv) {
     Register("lookup/velkor", LookupVelkor);
     Register("lookup/floor", LookupFloor);
     RegisterDialogBenchmarks();
+    RegisterImportBenchmarks();
 
     benchmark::Initialize(&argc, argv);
     TBenchTable Table;

@@ -20,17 +20,36 @@ namespace {
 const QString csTopLevel = QStringLiteral("General");
 
 // A QSettings key as Velkor names it: the first group is the section, the
-// rest of the path the key.
+// rest of the path the key; and the one form of every name the file takes
+// for it.
 struct TName {
     QString Section;
     QString Key;
+    QString Match;
 };
 
-TName NameOf(const QString& APath) {
-    const qsizetype Slash = APath.indexOf(u'/');
-    if (Slash < 0) return {csTopLevel, APath};
-    return {APath.left(Slash), APath.mid(Slash + 1)};
-}
+// allKeys() gives a group's keys one after another: they share one section
+// string, which the write then finds at once (the engine remembers the last
+// section it was given by its characters), and its matched form.
+class TNamer {
+public:
+    TName Of(const QString& APath) {
+        const qsizetype Slash = APath.indexOf(u'/');
+        const QStringView Section = Slash < 0 ? QStringView(csTopLevel) : QStringView(APath).left(Slash);
+        if (FSection.isNull() || Section != FSection) {
+            FSection = Section.toString();
+            // A section cannot hold a line break, so none stands between the two.
+            FMatch = velkor::ini::MatchedName(FSection) + u'\n';
+        }
+        QString Key = Slash < 0 ? APath : APath.mid(Slash + 1);
+        QString Match = FMatch + velkor::ini::MatchedName(Key);
+        return {FSection, std::move(Key), std::move(Match)};
+    }
+
+private:
+    QString FSection;
+    QString FMatch;
+};
 
 // QSettings says only that it could not read the file; the system says why.
 [[noreturn]] void FailToRead(const QString& AFrom) {
@@ -62,10 +81,12 @@ TImportResult velkor::ImportQSettings(const QString& AFrom, TIniFile& ATo) {
     {
         ATo.BeginReads();
         const auto EndReads = qScopeGuard([&ATo] { ATo.EndReads(); });
+        TNamer Namer;
         for (const QString& Path : Paths) {
-            const TName Name = NameOf(Path);
-            const QString Shown = Name.Section + u'/' + Name.Key;
-            const auto Skip = [&](const QString& AWhy) { Result.Skipped << Shown + QStringLiteral(": ") + AWhy; };
+            const TName Name = Namer.Of(Path);
+            const auto Skip = [&](const QString& AWhy) {
+                Result.Skipped << Name.Section + u'/' + Name.Key + QStringLiteral(": ") + AWhy;
+            };
             if (const QString Why = TIniFile::Refusal(Name.Section, Name.Key, QString()); !Why.isEmpty()) {
                 Skip(Why);
                 continue;
@@ -84,14 +105,12 @@ TImportResult velkor::ImportQSettings(const QString& AFrom, TIniFile& ATo) {
                 Skip(QStringLiteral("a character cannot be stored in the encoding of %1").arg(ATo.FileName()));
                 continue;
             }
-            // A section cannot hold a line break, so none stands for both.
-            const QString Match = ini::MatchedName(Name.Section) + u'\n' + ini::MatchedName(Name.Key);
-            if (const auto Kept = Taken.constFind(Match); Kept != Taken.cend()) {
+            if (const auto Kept = Taken.constFind(Name.Match); Kept != Taken.cend()) {
                 Skip(QStringLiteral("QSettings' key \"%1\" is the same key to Velkor as \"%2\", which is kept")
                          .arg(Path, *Kept));
                 continue;
             }
-            Taken.insert(Match, Path);
+            Taken.insert(Name.Match, Path);
             if (ATo.ValueExists(Name.Section, Name.Key)) {
                 ++Result.Kept;
                 continue;
