@@ -90,8 +90,7 @@ struct TLeftOut {
 
 std::vector<TLeftOut> LeftOut() {
     return {
-        {"Main/Geometry", QByteArray("\x01\xD9\xD0\xCB\x00\x03\x00\x00", 8),
-         "Main/Geometry: a QByteArray that is not UTF-8 text"},
+        {"Main/Geometry", QWidget().saveGeometry(), "Main/Geometry: a QByteArray that is not UTF-8 text"},
         {"Main/Where", QPoint(3, 4), "Main/Where: a value of type QPoint has no stored form"},
         {"Main/Nul", QString("a") + QChar(0) + "b", "Main/Nul: the text holds a NUL character"},
         {"Main/name", "b", "Main/name: QSettings' key \"Main/name\" is the same key to Velkor as \"Main/Name\", which is kept"},
