@@ -150,6 +150,18 @@ int TBenchTable::PrintSummary() const {
         Target("getter: velkor/qsettings <= 0.5", Us && Qs, Ratio <= 0.5, Ratio);
     }
 
+    // Taking over a QSettings file: QSettings reads it, then one write.
+    std::printf("\nImport of a QSettings file, us per operation\n");
+    std::printf("%-15s %8s %10s %10s %10s\n", "workload", "keys", "velkor", "qsettings", "/qsettings");
+    const TResult* Import = Find("import", "velkor", 1000);
+    const TResult* Reading = Find("import", "qsettings", 1000);
+    if (Import && Reading)
+        std::printf("%-15s %8d %10.1f %10.1f %9.2fx\n", "import", 1000, Import->Ns / 1000, Reading->Ns / 1000,
+                    Import->Ns / Reading->Ns);
+    std::printf("\nImport target\n");
+    const double ImportRatio = Import && Reading ? Import->Ns / Reading->Ns : 0;
+    Target("import 1000 keys: velkor/(qsettings reading them) <= 3", Import && Reading, ImportRatio <= 3.0, ImportRatio);
+
     // Not targets: figures that tell a miss caused here from one the machine causes.
     std::printf("\nContext at N = 10000 (not targets)\n");
     auto Context = [](const std::string& AWhat, const TResult* A, const TResult* B) {

@@ -21,6 +21,7 @@
 #include "BenchUntimed.h"
 #include "DialogBench.h"
 #include "GetterBench.h"
+#include "ImportBench.h"
 #include <velkor/uVelkor.h>
 
 using namespace velkor;
@@ -335,6 +336,7 @@ int main(int argc, char** argv) {
     Register("lookup/floor", LookupFloor);
     RegisterDialogBenchmarks();
     RegisterGetterBenchmarks();
+    RegisterImportBenchmarks();
 
     benchmark::Initialize(&argc, argv);
     TBenchTable Table;

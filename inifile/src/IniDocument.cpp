@@ -1,5 +1,7 @@
 #include "IniDocument.h"
 
+#include "IniNames.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -82,6 +84,13 @@ static bool SameName(QStringView A, QStringView B) {
     for (qsizetype I = 0; I < A.size(); ++I)
         if (P[I] != Q[I] && Folded(P[I].unicode()) != Folded(Q[I].unicode())) return false;
     return true;
+}
+
+QString MatchedName(QStringView AName) {
+    const QStringView Name = TrimmedBlanks(AName);
+    QString Out(Name.size(), Qt::Uninitialized);
+    for (qsizetype I = 0; I < Name.size(); ++I) Out[I] = QChar(Folded(Name[I].unicode()));
+    return Out;
 }
 
 TIniDocument::TIniDocument() : FCodec(TIniEncoding::Utf8), FSections(1) { SetCodec(FCodec); }

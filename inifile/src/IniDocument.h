@@ -55,6 +55,9 @@ public:
     // meaning; an empty text when they would not.
     QString EncodingShift(const QByteArray& ABytes) const;
 
+    // Whether the file's encoding holds every character of AText.
+    bool CanStore(const QString& AText) const { return AText.isEmpty() || FCodec.CanEncode(AText); }
+
     // Whether a section of that name exists.
     bool HasSection(const QString& ASection) const { return SectionIndexOf(ASection) >= 0; }
     // The sections' names, and a section's keys, in file order.

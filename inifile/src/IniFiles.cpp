@@ -12,6 +12,7 @@
 #include "FileStore.h"
 #include "IniDocument.h"
 #include "IniMerge.h"
+#include "IniNames.h"
 
 using namespace velkor::ini;
 
@@ -85,6 +86,10 @@ TIniFilePrivate::TIniFilePrivate(const QString& AFileName)
 
 bool WriteMerged(TIniFile& AFile, const std::vector<TMergedWrite>& AWrites) {
     return TIniFilePrivate::Of(AFile).WriteBatch(AWrites);
+}
+
+bool EncodingHolds(TIniFile& AFile, const QString& AText) {
+    return TIniFilePrivate::Of(AFile).Current().CanStore(AText);
 }
 
 }  // namespace velkor::ini
