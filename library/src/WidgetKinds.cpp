@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QFontComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QMetaProperty>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -24,11 +25,19 @@ using kinds::TForm;
 // The table's kind for the widget's class or the closest class it derives
 // from, and that class.
 std::pair<const kinds::TControlKind*, const QMetaObject*> KindOf(const QObject* ACtrl) {
-    for (const QMetaObject* Meta = ACtrl->metaObject(); Meta; Meta = Meta->superClass())
+    // A load asks each control for its limits: the walk through its classes
+    // is made once per class, and per thread, so that nothing is shared.
+    using TFound = std::pair<const kinds::TControlKind*, const QMetaObject*>;
+    thread_local QHash<const QMetaObject*, TFound> Known;
+    const QMetaObject* Class = ACtrl->metaObject();
+    if (const auto Found = Known.constFind(Class); Found != Known.cend()) return *Found;
+    TFound Result{nullptr, nullptr};
+    for (const QMetaObject* Meta = Class; Meta && !Result.first; Meta = Meta->superClass())
         if (const kinds::TControlKind* Kind =
                 kinds::ControlKindNamed(kinds::TToolkit::Widgets, QLatin1String(Meta->className())))
-            return {Kind, Meta};
-    return {nullptr, nullptr};
+            Result = {Kind, Meta};
+    Known.insert(Class, Result);
+    return Result;
 }
 
 // Qt's widget kind of a form, whose property names a widget of the
