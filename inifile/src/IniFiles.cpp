@@ -172,15 +172,7 @@ QStringList TIniFile::ReadSection(const QString& Section) {
     return Names;
 }
 
-QStringList TIniFile::ReadSections() {
-    QStringList Names;
-    for (const QString& Name : FPrivate->Current().SectionNames()) {
-        const bool Seen = std::any_of(Names.cbegin(), Names.cend(),
-                                      [&Name](const QString& AOther) { return velkor::SameText(AOther, Name); });
-        if (!Seen) Names << Name;
-    }
-    return Names;
-}
+QStringList TIniFile::ReadSections() { return FPrivate->Current().SectionNames(); }
 
 bool TIniFile::SectionExists(const QString& Section) { return FPrivate->Current().HasSection(Section); }
 
