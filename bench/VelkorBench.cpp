@@ -22,6 +22,7 @@
 #include "DialogBench.h"
 #include "GetterBench.h"
 #include "ImportBench.h"
+#include "ListingBench.h"
 #include <velkor/uVelkor.h>
 
 using namespace velkor;
@@ -337,6 +338,7 @@ int main(int argc, char** argv) {
     RegisterDialogBenchmarks();
     RegisterGetterBenchmarks();
     RegisterImportBenchmarks();
+    RegisterListingBenchmarks();
 
     benchmark::Initialize(&argc, argv);
     TBenchTable Table;

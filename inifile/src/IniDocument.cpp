@@ -536,9 +536,19 @@ QString TIniDocument::HeaderName(const TSection& ASection) const {
     return TrimBlanks(DecodeUnits(Header, Open + 1, Close));
 }
 
+bool TIniDocument::FirstOfName(int AIndex, QStringView AName) const {
+    // The index holds the first section of each name, hashed with letters
+    // folded as names are compared: only the slot's number needs comparing.
+    return FSectionIndex.Find(NameHash(AName), [AIndex](int AOther) { return AOther == AIndex; }) == AIndex;
+}
+
 QStringList TIniDocument::SectionNames() const {
     QStringList Names;
-    for (std::size_t S = 1; S < FSections.size(); ++S) Names << HeaderName(FSections[S]);
+    Names.reserve(static_cast<qsizetype>(FSections.size()) - 1);
+    for (std::size_t S = 1; S < FSections.size(); ++S) {
+        QString Name = HeaderName(FSections[S]);
+        if (FirstOfName(static_cast<int>(S), Name)) Names << std::move(Name);
+    }
     return Names;
 }
 

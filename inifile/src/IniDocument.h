@@ -60,7 +60,8 @@ public:
 
     // Whether a section of that name exists.
     bool HasSection(const QString& ASection) const { return SectionIndexOf(ASection) >= 0; }
-    // The sections' names, and a section's keys, in file order.
+    // The sections' names, each once as first spelled, and a section's keys,
+    // in file order.
     QStringList SectionNames() const;
     QStringList KeyNames(const QString& ASection) const;
 
@@ -145,6 +146,9 @@ private:
     QStringView KeepName(QStringView AName);
     // The index of the first section of that name, or -1.
     int SectionIndexOf(const QString& ASection) const;
+    // Whether section AIndex, named AName, is the first of that name: the one
+    // a read sees.
+    bool FirstOfName(int AIndex, QStringView AName) const;
     // Ends the file's last line, and follows it with a blank line unless it is
     // one, or the file is empty: a new section is set apart from the one before.
     void StartNewSection();

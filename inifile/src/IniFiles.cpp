@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -44,6 +45,11 @@ void PrefetchRecords(const TMergedWrite& AWrite) {
 
 // The key's characters, once its record is at hand.
 void PrefetchKey(const TMergedWrite& AWrite) { __builtin_prefetch(AWrite.Ident->constData()); }
+
+// Why the bytes a write would produce cannot replace the file: a file over the
+// size limit could never be read again, so the library would lock itself out.
+// EFBIG, as for a file that is too large already; 0 when they can.
+int SizeRefusal(const QByteArray& ABytes) { return ABytes.size() > csMaxFileSize ? EFBIG : 0; }
 
 }  // namespace
 
@@ -166,15 +172,7 @@ QStringList TIniFile::ReadSection(const QString& Section) {
     return Names;
 }
 
-QStringList TIniFile::ReadSections() {
-    QStringList Names;
-    for (const QString& Name : FPrivate->Current().SectionNames()) {
-        const bool Seen = std::any_of(Names.cbegin(), Names.cend(),
-                                      [&Name](const QString& AOther) { return velkor::SameText(AOther, Name); });
-        if (!Seen) Names << Name;
-    }
-    return Names;
-}
+QStringList TIniFile::ReadSections() { return FPrivate->Current().SectionNames(); }
 
 bool TIniFile::SectionExists(const QString& Section) { return FPrivate->Current().HasSection(Section); }
 
@@ -235,7 +233,9 @@ void TIniFile::DeleteKey(const QString& Section, const QString& Ident) {
 }
 
 void TIniFile::EraseSection(const QString& Section) {
-    if (!SectionExists(Section)) return;  // nothing to do: the file is not rewritten
+    // Nothing to do: the file is not rewritten. A file that cannot be read is
+    // refused, as a write is: nobody knows what sections it holds.
+    if (!SectionExists(Section) && FPrivate->FStatus != isAccessError) return;
     FPrivate->Change([this, &Section] { FPrivate->FDoc.EraseSection(Section); });
 }
 
@@ -281,6 +281,7 @@ void TIniFilePrivate::Change(const std::function<void()>& AApply) {
 
     QByteArray Bytes = FDoc.Serialize();
     if (const QString Why = FDoc.EncodingShift(Bytes); !Why.isEmpty()) Fail(Why, ieRefused);
+    if (const int Err = SizeRefusal(Bytes)) FailCode(Err);
     TFileIdentity Identity = Existed ? IdentityOf(Old) : TFileIdentity();
     if (!Existed || Bytes != Raw) {
         if (Existed)

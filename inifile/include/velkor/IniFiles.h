@@ -114,7 +114,8 @@ public:
     /// Deletes the section at once: its header and every line up to the next
     /// header, comments and blank lines included, and every later section of
     /// the same name. Nothing happens, and the file is not rewritten, when
-    /// there is no such section. Throws EIniFileException.
+    /// there is no such section; a file that cannot be read is refused.
+    /// Throws EIniFileException.
     void EraseSection(const QString& Section);
 
     /// Why a write of this section, key and value could never be read back as
