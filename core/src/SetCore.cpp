@@ -1,10 +1,10 @@
 #include "SetCore.h"
 
+#include "PathWatch.h"
+
 #include <velkor/SysUtils.h>
 
-#include <QDir>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
@@ -192,12 +192,9 @@ void TSetCore::SetFollowFile(bool AFollow) {
     FFollowTimer.reset();
     if (!AFollow) return;
     // The kernel tells of changes (inotify): nothing runs while none come.
-    FWatcher = std::make_unique<QFileSystemWatcher>();
+    FWatcher = std::make_unique<TPathWatch>([this] { FileTouched(); });
     FFollowTimer = std::make_unique<QTimer>();
     FFollowTimer->setSingleShot(true);
-    const auto Touched = [this] { FileTouched(); };
-    QObject::connect(FWatcher.get(), &QFileSystemWatcher::fileChanged, FWatcher.get(), Touched);
-    QObject::connect(FWatcher.get(), &QFileSystemWatcher::directoryChanged, FWatcher.get(), Touched);
     QObject::connect(FFollowTimer.get(), &QTimer::timeout, FFollowTimer.get(), [this] { Follow(); });
     FileTouched();
     FSeen = StoredValues();
@@ -210,26 +207,6 @@ namespace {
 constexpr int csFollowQuiet = 100;
 constexpr int csFollowMaxWait = 1000;
 
-// What to watch so that every way the file can change is heard of: the file
-// (through a symlink, its target), the folder of the file and of a link's
-// target, and where a folder is missing, its nearest existing parent, until
-// it is back.
-QStringList WatchPaths(const QString& AFile) {
-    QStringList Paths;
-    const QFileInfo File(AFile);
-    QDir Folder = File.dir();
-    while (!Folder.exists() && Folder.cdUp()) {
-    }
-    Paths << Folder.absolutePath();
-    if (File.exists()) Paths << File.absoluteFilePath();
-    if (File.isSymLink()) {
-        const QFileInfo Target(File.symLinkTarget());
-        if (Target.dir().exists()) Paths << Target.absolutePath();
-    }
-    Paths.removeDuplicates();
-    return Paths;
-}
-
 }  // namespace
 
 void TSetCore::FileTouched() {
@@ -237,9 +214,7 @@ void TSetCore::FileTouched() {
     // Watches are made afresh each time: a folder renamed away and made anew,
     // a file replaced by rename, a link pointed elsewhere are all other
     // inodes under the same names.
-    const QStringList Watched = FWatcher->files() + FWatcher->directories();
-    if (!Watched.isEmpty()) FWatcher->removePaths(Watched);
-    FWatcher->addPaths(WatchPaths(FIniFile->FilePath()));
+    FWatcher->Watch(FIniFile->FilePath());
     if (!FFollowTimer->isActive()) FBurst.start();
     FFollowTimer->start(static_cast<int>(std::clamp<qint64>(csFollowMaxWait - FBurst.elapsed(), 0, csFollowQuiet)));
 }

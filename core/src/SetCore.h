@@ -20,10 +20,11 @@
 #include "BoundValue.h"
 #include "IniMerge.h"
 
-class QFileSystemWatcher;
 class QTimer;
 
 namespace velkor::core {
+
+class TPathWatch;
 
 // What a set keeps of one binding besides its value.
 struct TBinding {
@@ -125,7 +126,7 @@ private:
     // The last save's values, copied as the controls gave them; kept, at its
     // size, for the next save (see Save).
     std::vector<char16_t> FValueCopies;
-    std::unique_ptr<QFileSystemWatcher> FWatcher;  // while following
+    std::unique_ptr<TPathWatch> FWatcher;          // while following
     std::unique_ptr<QTimer> FFollowTimer;          // gathers a burst of changes into one look
     QElapsedTimer FBurst;                          // since the burst's first change
     TStoredValues FSeen;                           // stored values as last seen
