@@ -3,7 +3,6 @@
 #include <velkor/IniFiles.h>
 #include <velkor/SysUtils.h>
 
-#include <QCoreApplication>
 #include <QSet>
 #include <QUrl>
 #include <QtQml/qqml.h>
@@ -187,24 +186,11 @@ void TSettingsFormPrivate::Recheck() {
     }
 }
 
-void RegisterTypes() {
-    static const bool Registered = [] {
-        qmlRegisterType<TSettingsForm>("Velkor", 1, 0, "SettingsForm");
-        qmlRegisterUncreatableType<TVelkorQml>(
-            "Velkor", 1, 0, "Velkor",
-            QStringLiteral("Velkor only marks items: Velkor.key, .section, .defaultValue, .property, .value"));
-        return true;
-    }();
-    (void)Registered;
-}
+// Qt's tools generate the module's registration, which runs as soon as the
+// library is loaded; the call only keeps a program linked with the library.
+void RegisterTypes() {}
 
 }  // namespace velkor::quick
-
-namespace {
-// A program that links the library can import the module without a call.
-void RegisterAtStart() { velkor::quick::RegisterTypes(); }
-}  // namespace
-Q_COREAPP_STARTUP_FUNCTION(RegisterAtStart)
 
 using velkor::quick::TSettingsFormPrivate;
 

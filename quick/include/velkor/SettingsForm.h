@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include <velkor/Export.h>
@@ -15,9 +16,9 @@
 namespace velkor::quick {
 class TSettingsFormPrivate;
 
-/// Registers the module `Velkor` 1.0 with the QML engine; once is enough, and
-/// more calls do nothing. A program linked with this library gets it when its
-/// QCoreApplication starts; the call is for one that makes its engine earlier.
+/// Does nothing: the module `Velkor` 1.0 registers itself as soon as this
+/// library is loaded, and Qt's QML tools find it through its qmldir. Kept for
+/// programs written against earlier releases.
 VELKOR_API void RegisterTypes();
 }  // namespace velkor::quick
 
@@ -26,6 +27,7 @@ VELKOR_API void RegisterTypes();
 /// cannot be bound is reported through error() and left out; the others bind.
 class VELKOR_API TSettingsForm : public QQuickItem {
     Q_OBJECT
+    QML_NAMED_ELEMENT(SettingsForm)
     /// The settings file: a local path, or a `file:` URL. Setting it after
     /// the form completed loads from the new file.
     Q_PROPERTY(QString fileName READ FileName WRITE SetFileName NOTIFY fileNameChanged)
