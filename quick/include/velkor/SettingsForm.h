@@ -28,10 +28,14 @@ VELKOR_API void RegisterTypes();
 class VELKOR_API TSettingsForm : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(SettingsForm)
-    /// The settings file: a local path, or a `file:` URL. Setting it after
-    /// the form completed loads from the new file.
+    /// The settings file: a local path (a relative one from the current
+    /// folder), or a `file:` URL with no host or `localhost`. Any other text
+    /// (`qrc:`, `:/`, `http:`, `data:`, another host's file, a drive path
+    /// `C:/`) is reported through error() and neither read nor written.
+    /// Setting it after the form completed loads from the new file.
     Q_PROPERTY(QString fileName READ FileName WRITE SetFileName NOTIFY fileNameChanged)
     /// The section of every key whose item names none (default `Main`).
+    /// Setting it after the form completed loads from the new section.
     Q_PROPERTY(QString section READ Section WRITE SetSection NOTIFY sectionChanged)
     /// Whether other programs' changes to the file are picked up: each
     /// control the user left alone takes its key's new value.
@@ -78,6 +82,10 @@ signals:
     /// An item that cannot be bound, a file that cannot be used, a save that
     /// failed: what and why.
     void error(const QString& message);
+    /// fileName or section is about to change while hasChanged: the user's
+    /// edits will be replaced by what the new place holds. Emitted while the
+    /// form still names the old place, so that a handler can save() there.
+    void discarded();
 
     void fileNameChanged();
     void sectionChanged();
