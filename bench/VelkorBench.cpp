@@ -22,6 +22,9 @@
 #include "DialogBench.h"
 #include "GetterBench.h"
 #include "ImportBench.h"
+#ifdef VELKOR_BENCH_QUICK
+#include "QuickBench.h"
+#endif
 #include <velkor/uVelkor.h>
 
 using namespace velkor;
@@ -337,6 +340,9 @@ int main(int argc, char** argv) {
     RegisterDialogBenchmarks();
     RegisterGetterBenchmarks();
     RegisterImportBenchmarks();
+#ifdef VELKOR_BENCH_QUICK
+    RegisterQuickBenchmarks();
+#endif
 
     benchmark::Initialize(&argc, argv);
     TBenchTable Table;
