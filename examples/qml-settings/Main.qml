@@ -82,7 +82,7 @@ ApplicationWindow {
                     anchors.fill: parent
                     columns: 2
                     Label { text: "Port" }
-                    SpinBox { Velkor.key: "Port"; from: 1; to: 65535; value: 8080; editable: true }
+                    SpinBox { Velkor.key: "Port"; Velkor.defaultValue: 8080; from: 1; to: 65535; editable: true }
                     Label { text: "Protocol" }
                     ComboBox {
                         Velkor.key: "Protocol"
