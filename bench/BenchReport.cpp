@@ -176,6 +176,30 @@ int TBenchTable::PrintSummary() const {
         Target(std::string("listing: ") + Impl + "/read_string <= 3", R && OneRead, Ratio <= 3.0, Ratio);
     }
 
+    // A Qt Quick page of 100 controls, against Qt.labs.settings' Settings with
+    // one alias per control; the floor is the page bound to nothing, which
+    // tells the binding's own share.
+    if (Find("quick_open", "velkor", 100) || Find("quick_open", "labs_settings", 100)) {
+        std::printf("\nQt Quick page of 100 controls, us per operation\n");
+        std::printf("%-15s %10s %14s %10s %10s %22s\n", "workload", "velkor", "labs_settings", "floor", "/labs",
+                    "(velkor-floor)/(labs-floor)");
+        for (const char* W : {"quick_open", "quick_save"}) {
+            const TResult* Us = Find(W, "velkor", 100);
+            const TResult* Labs = Find(W, "labs_settings", 100);
+            const TResult* Fl = Find(W, "floor", 100);
+            if (!Us || !Labs || !Fl) continue;
+            std::printf("%-15s %10.1f %14.1f %10.1f %9.2fx %21.2fx\n", W, Us->Ns / 1000, Labs->Ns / 1000, Fl->Ns / 1000,
+                        Us->Ns / Labs->Ns, (Us->Ns - Fl->Ns) / (Labs->Ns - Fl->Ns));
+        }
+        std::printf("\nQt Quick targets\n");
+        for (const char* W : {"quick_open", "quick_save"}) {
+            const TResult* Us = Find(W, "velkor", 100);
+            const TResult* Labs = Find(W, "labs_settings", 100);
+            const double Ratio = Us && Labs ? Us->Ns / Labs->Ns : 0;
+            Target(std::string(W) + " 100 controls: velkor/labs_settings <= 1", Us && Labs, Ratio <= 1.0, Ratio);
+        }
+    }
+
     // Not targets: figures that tell a miss caused here from one the machine causes.
     std::printf("\nContext at N = 10000 (not targets)\n");
     auto Context = [](const std::string& AWhat, const TResult* A, const TResult* B) {

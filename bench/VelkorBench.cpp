@@ -23,6 +23,9 @@
 #include "GetterBench.h"
 #include "ImportBench.h"
 #include "ListingBench.h"
+#ifdef VELKOR_BENCH_QUICK
+#include "QuickBench.h"
+#endif
 #include <velkor/uVelkor.h>
 
 using namespace velkor;
@@ -339,6 +342,9 @@ int main(int argc, char** argv) {
     RegisterGetterBenchmarks();
     RegisterImportBenchmarks();
     RegisterListingBenchmarks();
+#ifdef VELKOR_BENCH_QUICK
+    RegisterQuickBenchmarks();
+#endif
 
     benchmark::Initialize(&argc, argv);
     TBenchTable Table;
