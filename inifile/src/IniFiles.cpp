@@ -154,11 +154,11 @@ const TIniDocument& TIniFilePrivate::Current() {
     return FDoc;
 }
 
-std::optional<QString> TIniFile::ReadValue(const QString& Section, const QString& Ident) {
+std::optional<QString> TIniFile::ReadValue(const QString& Section, const QString& Ident) const {
     return FPrivate->Current().Find(Section, Ident);
 }
 
-QStringList TIniFile::ReadSection(const QString& Section) {
+QStringList TIniFile::ReadSection(const QString& Section) const {
     const TIniDocument& Doc = FPrivate->Current();
     QStringList Names;
     for (const QString& Name : Doc.KeyNames(Section))
@@ -166,7 +166,7 @@ QStringList TIniFile::ReadSection(const QString& Section) {
     return Names;
 }
 
-QStringList TIniFile::ReadSections() {
+QStringList TIniFile::ReadSections() const {
     QStringList Names;
     for (const QString& Name : FPrivate->Current().SectionNames()) {
         const bool Seen = std::any_of(Names.cbegin(), Names.cend(),
@@ -176,23 +176,23 @@ QStringList TIniFile::ReadSections() {
     return Names;
 }
 
-bool TIniFile::SectionExists(const QString& Section) { return FPrivate->Current().HasSection(Section); }
+bool TIniFile::SectionExists(const QString& Section) const { return FPrivate->Current().HasSection(Section); }
 
-bool TIniFile::ValueExists(const QString& Section, const QString& Ident) { return ReadValue(Section, Ident).has_value(); }
+bool TIniFile::ValueExists(const QString& Section, const QString& Ident) const { return ReadValue(Section, Ident).has_value(); }
 
 QString TIniFile::StandardPath(const QString& AFileName) {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/' + AFileName;
 }
 
-QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) {
+QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) const {
     return ReadValue(Section, Ident).value_or(Default);
 }
 
-int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) {
+int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) const {
     return velkor::StrToIntDef(ReadString(Section, Ident, QString()), Default);
 }
 
-bool TIniFile::ReadBool(const QString& Section, const QString& Ident, bool Default) {
+bool TIniFile::ReadBool(const QString& Section, const QString& Ident, bool Default) const {
     return TextToBool(ReadString(Section, Ident, QString()), Default);
 }
 
@@ -200,9 +200,8 @@ void velkor::ini::SetMerge(TIniMerge& AMerge, const QString& AShown, const std::
     AMerge.Known = true;
     AMerge.Shown = ValueHash(AShown);
     AMerge.Absent = !AStored;
-    // A value shown as read shares its text with what was read: one hash.
-    const bool Shared = AStored && AStored->constData() == AShown.constData() && AStored->size() == AShown.size();
-    AMerge.Stored = !AStored ? 0 : Shared ? AMerge.Shown : ValueHash(*AStored);
+    // A value shown as read needs no second hash.
+    AMerge.Stored = !AStored ? 0 : *AStored == AShown ? AMerge.Shown : ValueHash(*AStored);
 }
 
 QString TIniFile::Refusal(const QString& Section, const QString& Ident, const QString& Value) {

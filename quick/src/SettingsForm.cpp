@@ -4,6 +4,7 @@
 #include <velkor/SysUtils.h>
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 #include <QSet>
 #include <QUrl>
 #include <QtQml/qqml.h>
@@ -38,14 +39,16 @@ public:
     TSettingsForm& Q;
     QString FFileName;
     std::unique_ptr<TIniFile> FFile;
-    std::vector<TBound> FBound;
+    // The set core asks of them in its queries too, and changes them only
+    // in its loads, saves and following.
+    mutable std::vector<TBound> FBound;
     bool FComplete = false;
     bool FHasChanged = false;
     bool FIsDefault = true;
 
 protected:
-    std::size_t Count() override { return FBound.size(); }
-    TSlot At(std::size_t AIndex) override { return {FBound[AIndex].Binding, *FBound[AIndex].Value}; }
+    std::size_t Count() const override { return FBound.size(); }
+    TSlot At(std::size_t AIndex) const override { return {FBound[AIndex].Binding, *FBound[AIndex].Value}; }
     void FileChanged(const QStringList& AKeys) override {
         emit Q.fileChanged(AKeys);
         Recheck();
@@ -133,7 +136,7 @@ void TSettingsFormPrivate::Bind() {
             }
         }
         Value->SetDefault(Default.value_or(QString()));
-        Value->Watch();
+        Value->Watch(Value.get(), QMetaMethod::fromSignal(&TQuickValue::Changed));
         QObject::connect(Value.get(), &TQuickValue::Changed, &Q, [this] {
             if (Quiet()) return;
             emit Q.changed();
