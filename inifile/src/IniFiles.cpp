@@ -30,8 +30,8 @@ constexpr std::size_t csTextsAhead = 6;
 
 // Asks the processor to fetch a write's key record, merge record and the
 // start of its value. Each is a heap block of its own, and in a save of
-// thousands of values, waiting for them one after another took a third to
-// half of the loop's time (save_changed at 10,000 keys).
+// thousands of values, waiting for them one after another took much of the
+// loop's time (docs/benchmarks.md).
 void PrefetchRecords(const TMergedWrite& AWrite) {
     __builtin_prefetch(AWrite.Ident);
     __builtin_prefetch(AWrite.Merge);
