@@ -167,6 +167,15 @@ bool TSetCore::RestoreDefaults() {
     return Any;
 }
 
+TSetCore::TMoved TSetCore::Reassess() {
+    const bool Changed = HasChanged();
+    const bool Default = IsDefault();
+    const TMoved Moved{Changed != FLastChanged, Default != FLastDefault};
+    FLastChanged = Changed;
+    FLastDefault = Default;
+    return Moved;
+}
+
 void TSetCore::SetFollowFile(bool AFollow) {
     if (AFollow == FFollowFile) return;
     FFollowFile = AFollow;

@@ -64,6 +64,15 @@ public:
     bool IsDefault() const;
     // Shows every default; whether anything changed.
     bool RestoreDefaults();
+    // Which of HasChanged and IsDefault give another answer than when last
+    // asked here; the answers are kept for LastChanged and LastDefault.
+    struct TMoved {
+        bool Changed = false;
+        bool Default = false;
+    };
+    TMoved Reassess();
+    bool LastChanged() const { return FLastChanged; }
+    bool LastDefault() const { return FLastDefault; }
     // Forgets what every control showed: the file or section is another one.
     void ForgetSynced();
 
@@ -122,6 +131,8 @@ private:
     QString FSectionIndent = QStringLiteral("Main");
     int FQuiet = 0;
     bool FFollowFile = false;
+    bool FLastChanged = false;  // as Reassess last found them
+    bool FLastDefault = true;
     std::unique_ptr<QFileSystemWatcher> FWatcher;  // while following
     std::unique_ptr<QTimer> FFollowTimer;          // gathers a burst of changes into one look
     QElapsedTimer FBurst;                          // since the burst's first change

@@ -1,7 +1,6 @@
 #include <velkor/uParamKinds.h>
 #include <velkor/uVelkor.h>
 
-#include "ControlLimits.h"
 #include "Marks.h"
 #include "WidgetKinds.h"
 #include "uVelkorPrivate.h"
@@ -9,7 +8,6 @@
 #include <QButtonGroup>
 #include <QSet>
 
-#include <QScopeGuard>
 #include <QVariant>
 #include <functional>
 #include <memory>

@@ -68,8 +68,6 @@ public:
     TParams FList;
     bool FWatching = false;  // the controls' change signals are connected
     bool FTelling = false;   // someone listens to hasChangedChanged or isDefaultChanged
-    bool FHasChanged = false;
-    bool FIsDefault = true;
 
 protected:
     std::size_t Count() const override { return static_cast<std::size_t>(FList.Count()); }

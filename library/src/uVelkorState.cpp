@@ -24,8 +24,7 @@ void TVelkor::connectNotify(const QMetaMethod& ASignal) {
     if (Telling && !D.FTelling) {
         // Told of from now on: from what they are now.
         D.FTelling = true;
-        D.FHasChanged = D.HasChanged();
-        D.FIsDefault = D.IsDefault();
+        D.Reassess();
     }
     if (D.FWatching || (!Telling && ASignal != QMetaMethod::fromSignal(&TVelkor::Changed))) return;
     D.FWatching = true;
@@ -43,16 +42,9 @@ void TVelkorPrivate::Watch(TParam* AParam) {
 
 void TVelkorPrivate::Recheck() {
     if (!FTelling) return;  // a program that never asks pays nothing
-    const bool Changed = HasChanged();
-    const bool Default = IsDefault();
-    if (Changed != FHasChanged) {
-        FHasChanged = Changed;
-        emit Q.hasChangedChanged();
-    }
-    if (Default != FIsDefault) {
-        FIsDefault = Default;
-        emit Q.isDefaultChanged();
-    }
+    const TMoved Moved = Reassess();
+    if (Moved.Changed) emit Q.hasChangedChanged();
+    if (Moved.Default) emit Q.isDefaultChanged();
 }
 
 bool TVelkor::HasChanged() const { return FPrivate->HasChanged(); }

@@ -43,8 +43,6 @@ public:
     // in its loads, saves and following.
     mutable std::vector<TBound> FBound;
     bool FComplete = false;
-    bool FHasChanged = false;
-    bool FIsDefault = true;
 
 protected:
     std::size_t Count() const override { return FBound.size(); }
@@ -178,16 +176,9 @@ void TSettingsFormPrivate::LoadReported() {
 }
 
 void TSettingsFormPrivate::Recheck() {
-    const bool Changed = HasChanged();
-    const bool Default = IsDefault();
-    if (Changed != FHasChanged) {
-        FHasChanged = Changed;
-        emit Q.hasChangedChanged();
-    }
-    if (Default != FIsDefault) {
-        FIsDefault = Default;
-        emit Q.isDefaultChanged();
-    }
+    const TMoved Moved = Reassess();
+    if (Moved.Changed) emit Q.hasChangedChanged();
+    if (Moved.Default) emit Q.isDefaultChanged();
 }
 
 void RegisterTypes() {
@@ -246,9 +237,9 @@ void TSettingsForm::SetFollowFile(bool AFollow) {
     emit followFileChanged();
 }
 
-bool TSettingsForm::HasChanged() const { return FPrivate->FHasChanged; }
+bool TSettingsForm::HasChanged() const { return FPrivate->LastChanged(); }
 
-bool TSettingsForm::IsDefault() const { return FPrivate->FIsDefault; }
+bool TSettingsForm::IsDefault() const { return FPrivate->LastDefault(); }
 
 void TSettingsForm::load() {
     if (!FPrivate->FFile) {
