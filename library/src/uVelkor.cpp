@@ -3,6 +3,7 @@
 
 #include "Marks.h"
 #include "WidgetKinds.h"
+#include "TextHash.h"
 #include "uVelkorPrivate.h"
 
 #include <QButtonGroup>
@@ -141,24 +142,15 @@ public:
     void Watch(QObject*, const QMetaMethod&) override {}
 };
 
-// Names match as keys do: ASCII letters in either case.
-char16_t Folded(QChar AChar) {
-    const char16_t C = AChar.unicode();
-    return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C;
-}
-
 }  // namespace
 
 bool operator==(const TKeyName& A, const TKeyName& B) {
     return SameText(A.Section, B.Section) && SameText(A.Key, B.Key);
 }
 
+// The engine's hash of names, which folds ASCII letters as SameText does.
 size_t qHash(const TKeyName& AName, size_t ASeed) {
-    size_t Hash = ASeed;
-    for (const QChar C : AName.Section) Hash = Hash * 31 + Folded(C);
-    Hash = Hash * 31 + 1;  // between the two: "a" "bc" is not "ab" "c"
-    for (const QChar C : AName.Key) Hash = Hash * 31 + Folded(C);
-    return Hash;
+    return ini::NameHash(AName.Key) ^ (ini::NameHash(AName.Section) * 0x9E3779B97F4A7C15ull) ^ ASeed;
 }
 
 core::TSetCore::TSlot TVelkorPrivate::At(std::size_t AIndex) const {
