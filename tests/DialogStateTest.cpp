@@ -462,3 +462,54 @@ TEST(FollowingMovesTest, EachMoveIsFollowedWithinASecond) {
             Set.SetIniFile(nullptr);
         }
 }
+
+TEST_F(DialogStateTest, HasChangedAndIsDefaultAreNotifyingProperties) {
+    // Read through the meta-object, as QML or a property binding reads them.
+    const auto Property = [this](const char* AName) { return Set.property(AName).toBool(); };
+    WriteBytes(File(), "[Main]\nName=alice\nPort=1\nTls=1\nLevel=7\n");
+    Set.LoadParams();
+    QSignalSpy Changed(&Set, &TVelkor::hasChangedChanged);
+    QSignalSpy Default(&Set, &TVelkor::isDefaultChanged);
+    EXPECT_FALSE(Property("hasChanged"));
+    EXPECT_FALSE(Property("isDefault"));
+
+    Name.setText("bob");  // a change: told once
+    Name.setText("carol");  // still changed: nothing new to tell
+    EXPECT_EQ(Changed.count(), 1);
+    EXPECT_TRUE(Property("hasChanged"));
+    Name.setText("alice");  // back to what a load shows
+    EXPECT_EQ(Changed.count(), 2);
+    EXPECT_FALSE(Property("hasChanged"));
+
+    Set.RestoreDefaults();  // every default shown, none of them stored
+    EXPECT_TRUE(Property("isDefault"));
+    EXPECT_TRUE(Property("hasChanged"));
+    EXPECT_EQ(Default.count(), 1);
+    EXPECT_EQ(Changed.count(), 3);
+    Set.SaveParams();  // saved: nothing changed any more
+    EXPECT_FALSE(Property("hasChanged"));
+    EXPECT_EQ(Changed.count(), 4);
+    Set.Binding(new QLineEdit(&Name), "Extra")->SetDefaultString("x");  // a new key shows no default
+    EXPECT_FALSE(Property("isDefault"));
+    EXPECT_EQ(Default.count(), 2);
+}
+
+TEST_F(DialogStateTest, ReadersAndQueriesWorkOnConstObjects) {
+    WriteBytes(File(), "[Main]\nName=alice\nPort=42\nTls=1\n");
+    Set.LoadParams();
+    const TVelkor& View = Set;
+    const TParam& Port = *View["Port"];
+    const TParam& Tls = *View["Tls"];
+    EXPECT_EQ(Port.AsInteger(), 42);
+    EXPECT_EQ(Port.AsString(), "42");
+    EXPECT_TRUE(Tls.AsBoolean());
+    EXPECT_FALSE(View.HasChanged());
+    const TIniFile& File = Ini;
+    EXPECT_EQ(File.ReadString("Main", "Name", ""), "alice");
+    EXPECT_EQ(File.ReadInteger("Main", "Port", 0), 42);
+    EXPECT_TRUE(File.ReadBool("Main", "Tls", false));
+    EXPECT_TRUE(File.ValueExists("Main", "Name"));
+    EXPECT_TRUE(File.SectionExists("Main"));
+    EXPECT_EQ(File.ReadSections(), QStringList{"Main"});
+    EXPECT_EQ(File.ReadSection("Main"), (QStringList{"Name", "Port", "Tls"}));
+}

@@ -22,6 +22,7 @@
 #include <typeinfo>
 
 #include "TestSupport.h"
+#include <velkor/uParamKinds.h>
 #include <velkor/uVelkor.h>
 
 namespace {
@@ -149,11 +150,8 @@ struct KindCase {
 };
 
 // The control's value, through the library's own stored form where the kind
-// has one: what a user sees, compared as text.
-QString Shows(TParam* AParam) {
-    if (auto* Value = dynamic_cast<TValueParam*>(AParam)) return Value->StoredValue();
-    return AParam->AsString();
-}
+// has one (a value parameter's AsString): what a user sees, compared as text.
+QString Shows(TParam* AParam) { return AParam->AsString(); }
 
 QRadioButton* Radio(QWidget* AParent, const char* AName, bool AChecked) {
     auto* R = new QRadioButton(AParent);
@@ -370,7 +368,7 @@ TEST_F(ParamKindsTest, EveryKindSavesLoadsAndFallsBackToItsDefault) {
     }
 }
 
-TEST(MultiLineText, EscapesRoundTripAndPlainTextReadsAsItself) {
+TEST_F(ParamKindsTest, MultiLineTextEscapesRoundTripAndPlainTextReadsAsItself) {
     // Text -> stored form. Qt's text edits turn CR into a paragraph break, so
     // CR is checked here, on the form itself.
     const std::pair<QString, QString> Cases[] = {
@@ -385,18 +383,21 @@ TEST(MultiLineText, EscapesRoundTripAndPlainTextReadsAsItself) {
     EXPECT_EQ(velkor::UnescapeLines("C:\\temp\\x\\"), "C:\\temp\\x\\");
 
     // What a text edit is said to show for a stored text is what it shows,
-    // line breaks and spaces it keeps otherwise included.
+    // line breaks and spaces it keeps otherwise included: else a load would
+    // leave it looking changed.
     QPlainTextEdit Plain;
     QTextEdit Rich;
     for (QWidget* Edit : std::initializer_list<QWidget*>{&Plain, &Rich}) {
-        TTextParam Param;
-        Param.Binding(Edit, "K");
+        TIniFile Ini(Path("text.ini"));
+        TVelkor Set;
+        Set.SetIniFile(&Ini);
+        ASSERT_NE(Set.Binding(Edit, "K"), nullptr);
         for (const QString& Stored : {QString("a\\r\\nb"), QString("a\\rb\\r"), QString("a\\r\\r\\nb"),
                                       QString("a") + QChar(0x2028) + "b" + QChar(0x2029) + "c",
                                       QString("no") + QChar(0xA0) + "break"}) {
-            const std::optional<QString> Would = Param.WouldShow(Stored);
-            ASSERT_TRUE(Param.ShowStored(Stored));
-            EXPECT_EQ(Would, Param.Stored()) << Stored.toStdString();
+            Ini.WriteString("Main", "K", Stored);
+            Set.LoadParams();
+            EXPECT_FALSE(Set.HasChanged()) << Stored.toStdString();
         }
     }
 }
