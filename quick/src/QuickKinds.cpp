@@ -40,19 +40,20 @@ std::optional<QString> TQuickValue::WouldShow(const std::optional<QString>& ATex
 
 namespace {
 
-// The slot every kind's change signals go to.
-QMetaMethod NotifySlot() {
-    static const QMetaMethod Slot = [] {
-        const QMetaObject& Meta = TQuickValue::staticMetaObject;
-        return Meta.method(Meta.indexOfMethod("Notify()"));
-    }();
+// The slot every kind's change signals go to, by index: a connection by
+// index skips the check of two signatures, which a page pays per control.
+int NotifySlot() {
+    static const int Slot = TQuickValue::staticMetaObject.indexOfMethod("Notify()");
     return Slot;
+}
+
+void Connect(QObject* AItem, const QMetaProperty& AProperty, TQuickValue* AValue) {
+    if (AProperty.hasNotifySignal()) QMetaObject::connect(AItem, AProperty.notifySignalIndex(), AValue, NotifySlot());
 }
 
 void WatchProperty(QObject* AItem, const char* AName, TQuickValue* AValue) {
     const QMetaObject* Meta = AItem->metaObject();
-    const QMetaProperty Property = Meta->property(Meta->indexOfProperty(AName));
-    if (Property.hasNotifySignal()) QObject::connect(AItem, Property.notifySignal(), AValue, NotifySlot());
+    Connect(AItem, Meta->property(Meta->indexOfProperty(AName)), AValue);
 }
 
 // A stored form and the limits that bound it, read from the item's
@@ -107,7 +108,7 @@ public:
         return FCodec.Text(Value);
     }
     void Watch() override {
-        if (FProperty.hasNotifySignal()) connect(FItem, FProperty.notifySignal(), this, NotifySlot());
+        Connect(FItem, FProperty, this);
     }
 
 protected:
