@@ -162,6 +162,20 @@ int TBenchTable::PrintSummary() const {
     const double ImportRatio = Import && Reading ? Import->Ns / Reading->Ns : 0;
     Target("import 1000 keys: velkor/(qsettings reading them) <= 3", Import && Reading, ImportRatio <= 3.0, ImportRatio);
 
+    // Listing a file of 10^5 one-key sections, each on a fresh object, against
+    // one read of a key of it, which parses the file too.
+    std::printf("\nListing 100000 one-key sections, ms per operation\n");
+    const TResult* OneRead = Find("listing", "read_string", 100000);
+    for (const char* Impl : {"read_sections", "read_section", "read_string"})
+        if (const TResult* R = Find("listing", Impl, 100000))
+            std::printf("%-24s %10.2f %9.2fx\n", Impl, R->Ns / 1e6, OneRead ? R->Ns / OneRead->Ns : 0.0);
+    std::printf("\nListing targets\n");
+    for (const char* Impl : {"read_sections", "read_section"}) {
+        const TResult* R = Find("listing", Impl, 100000);
+        const double Ratio = R && OneRead ? R->Ns / OneRead->Ns : 0;
+        Target(std::string("listing: ") + Impl + "/read_string <= 3", R && OneRead, Ratio <= 3.0, Ratio);
+    }
+
     // A Qt Quick page of 100 controls, against Qt.labs.settings' Settings with
     // one alias per control; the floor is the page bound to nothing, which
     // tells the binding's own share.

@@ -22,6 +22,7 @@
 #include "DialogBench.h"
 #include "GetterBench.h"
 #include "ImportBench.h"
+#include "ListingBench.h"
 #ifdef VELKOR_BENCH_QUICK
 #include "QuickBench.h"
 #endif
@@ -340,6 +341,7 @@ int main(int argc, char** argv) {
     RegisterDialogBenchmarks();
     RegisterGetterBenchmarks();
     RegisterImportBenchmarks();
+    RegisterListingBenchmarks();
 #ifdef VELKOR_BENCH_QUICK
     RegisterQuickBenchmarks();
 #endif

@@ -5,7 +5,7 @@ set(VELKOR_QUICK_TARGET)
 if(TARGET velkor_quick)
   set(VELKOR_QUICK_TARGET velkor_quick)
 endif()
-install(TARGETS velkor ${VELKOR_QUICK_TARGET} velkor_core velkor_values velkor_inifile velkor_platform velkor_settings_gen EXPORT VelkorTargets
+install(TARGETS velkor ${VELKOR_QUICK_TARGET} velkor_values velkor_inifile velkor_settings_gen EXPORT VelkorTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Unspecified
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}

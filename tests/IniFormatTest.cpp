@@ -297,6 +297,13 @@ TEST_F(IniFormatTest, SectionsAndKeysAreListedAndFoundAsReadsSeeThem) {
     for (const Case& C : {Case{"A", "x", true}, {"A", "Y", true}, {"A", "NoValue", false}, {"a", "W", false},
                           {"b", "Z", true}, {"Empty", "K", false}, {"none", "X", false}})
         EXPECT_EQ(Ini.ValueExists(C.Section, C.Key), C.Exists) << C.Section << "/" << C.Key;
+    // Only ASCII letters fold, and blanks around a name do not count; a
+    // section a write adds is listed once, however it is spelled next.
+    WriteBytes(File(), "[\xc3\x84]\n[\xc3\xa4]\n[ \xc3\x84 ]\n");
+    EXPECT_EQ(Ini.ReadSections(), (QStringList{"\u00c4", "\u00e4"}));
+    Ini.WriteString("New", "K", "v");
+    Ini.WriteString("NEW", "L", "w");
+    EXPECT_EQ(Ini.ReadSections(), (QStringList{"\u00c4", "\u00e4", "New"}));
 }
 
 TEST_F(IniFormatTest, TheStandardPathIsTheApplicationsConfigFolder) {

@@ -1,14 +1,13 @@
 #include "SetCore.h"
 
+#include "PathWatch.h"
+
 #include <velkor/SysUtils.h>
 
-#include <QDir>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace velkor::core {
@@ -89,7 +88,6 @@ QStringList TSetCore::Save() {
     std::vector<ini::TMergedWrite> Writes;
     const std::size_t N = Count();  // asking for values runs no control's slots
     Writes.reserve(N);
-    std::size_t Used = 0;  // of FValueCopies
     for (std::size_t I = 0; I < N; ++I) {
         const TSlot Slot = At(I);
         std::optional<QString> Text = Slot.Value.Stored();
@@ -100,26 +98,10 @@ QStringList TSetCore::Save() {
         // set last loaded or saved writes its key only where the file lacks it.
         // A default that is not to be written takes its key out instead.
         const bool Erase = !FWriteDefaults && Slot.Value.WouldShow(std::nullopt) == Text;
-        // The write reads the value's characters long after the control gave
-        // them, and a save of thousands waited on each in turn. Copied now,
-        // while they are at hand, into one buffer, they are read in order
-        // (save_changed at 10,000 keys: a tenth less CPU time).
-        QString Value = std::move(*Text);
-        const std::size_t Size = static_cast<std::size_t>(Value.size());
-        if (Size > 0 && Used + Size <= FValueCopies.size()) {
-            char16_t* const Copy = FValueCopies.data() + Used;
-            std::memcpy(Copy, Value.constData(), Size * sizeof(char16_t));
-            Value = QString::fromRawData(reinterpret_cast<const QChar*>(Copy), Value.size());
-        }
-        Used += Size;
-        Writes.push_back({&SectionOf(Bound), &Bound.Key, std::move(Value), Erase, &Bound.Merge});
+        Writes.push_back({&SectionOf(Bound), &Bound.Key, *std::move(Text), Erase, &Bound.Merge});
     }
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
     const bool AnyKept = ini::WriteMerged(*FIniFile, Writes);
-    Writes.clear();  // its values point into FValueCopies
-    // Room for as much again next time, and a quarter more; a value that does
-    // not fit is written from the control's own text.
-    if (const std::size_t Want = Used + Used / 4; FValueCopies.size() < Want) FValueCopies.resize(Want);
 
     // Untouched controls whose key another program changed show what the file
     // kept, as following would show it.
@@ -139,7 +121,7 @@ QStringList TSetCore::Save() {
     return Kept;
 }
 
-bool TSetCore::HasChanged() {
+bool TSetCore::HasChanged() const {
     TIniFile* const File = FIniFile;
     if (File) File->BeginReads();
     const auto EndReads = qScopeGuard([File] {
@@ -165,7 +147,7 @@ bool TSetCore::HasChanged() {
     return false;
 }
 
-bool TSetCore::IsDefault() {
+bool TSetCore::IsDefault() const {
     for (std::size_t I = 0, N = Count(); I < N; ++I) {
         const TBoundValue& Value = At(I).Value;
         const std::optional<QString> Default = Value.WouldShow(std::nullopt);
@@ -185,6 +167,15 @@ bool TSetCore::RestoreDefaults() {
     return Any;
 }
 
+TSetCore::TMoved TSetCore::Reassess() {
+    const bool Changed = HasChanged();
+    const bool Default = IsDefault();
+    const TMoved Moved{Changed != FLastChanged, Default != FLastDefault};
+    FLastChanged = Changed;
+    FLastDefault = Default;
+    return Moved;
+}
+
 void TSetCore::SetFollowFile(bool AFollow) {
     if (AFollow == FFollowFile) return;
     FFollowFile = AFollow;
@@ -192,12 +183,9 @@ void TSetCore::SetFollowFile(bool AFollow) {
     FFollowTimer.reset();
     if (!AFollow) return;
     // The kernel tells of changes (inotify): nothing runs while none come.
-    FWatcher = std::make_unique<QFileSystemWatcher>();
+    FWatcher = std::make_unique<TPathWatch>([this] { FileTouched(); });
     FFollowTimer = std::make_unique<QTimer>();
     FFollowTimer->setSingleShot(true);
-    const auto Touched = [this] { FileTouched(); };
-    QObject::connect(FWatcher.get(), &QFileSystemWatcher::fileChanged, FWatcher.get(), Touched);
-    QObject::connect(FWatcher.get(), &QFileSystemWatcher::directoryChanged, FWatcher.get(), Touched);
     QObject::connect(FFollowTimer.get(), &QTimer::timeout, FFollowTimer.get(), [this] { Follow(); });
     FileTouched();
     FSeen = StoredValues();
@@ -210,26 +198,6 @@ namespace {
 constexpr int csFollowQuiet = 100;
 constexpr int csFollowMaxWait = 1000;
 
-// What to watch so that every way the file can change is heard of: the file
-// (through a symlink, its target), the folder of the file and of a link's
-// target, and where a folder is missing, its nearest existing parent, until
-// it is back.
-QStringList WatchPaths(const QString& AFile) {
-    QStringList Paths;
-    const QFileInfo File(AFile);
-    QDir Folder = File.dir();
-    while (!Folder.exists() && Folder.cdUp()) {
-    }
-    Paths << Folder.absolutePath();
-    if (File.exists()) Paths << File.absoluteFilePath();
-    if (File.isSymLink()) {
-        const QFileInfo Target(File.symLinkTarget());
-        if (Target.dir().exists()) Paths << Target.absolutePath();
-    }
-    Paths.removeDuplicates();
-    return Paths;
-}
-
 }  // namespace
 
 void TSetCore::FileTouched() {
@@ -237,14 +205,12 @@ void TSetCore::FileTouched() {
     // Watches are made afresh each time: a folder renamed away and made anew,
     // a file replaced by rename, a link pointed elsewhere are all other
     // inodes under the same names.
-    const QStringList Watched = FWatcher->files() + FWatcher->directories();
-    if (!Watched.isEmpty()) FWatcher->removePaths(Watched);
-    FWatcher->addPaths(WatchPaths(FIniFile->FilePath()));
+    FWatcher->Watch(FIniFile->FilePath());
     if (!FFollowTimer->isActive()) FBurst.start();
     FFollowTimer->start(static_cast<int>(std::clamp<qint64>(csFollowMaxWait - FBurst.elapsed(), 0, csFollowQuiet)));
 }
 
-TSetCore::TStoredValues TSetCore::StoredValues() {
+TSetCore::TStoredValues TSetCore::StoredValues() const {
     TStoredValues Values;
     if (!FIniFile) return Values;
     FIniFile->BeginReads();

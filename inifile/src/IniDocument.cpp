@@ -333,8 +333,8 @@ QByteArray TIniDocument::Serialize() {
         Out.resize(0);
     }
     Out.resize(Size);
-    // Copied by hand: appending to the array, line by line, took twice the
-    // instructions of the copies themselves.
+    // Copied by hand: appending to the array, line by line, costs more than
+    // the copies themselves.
     char* To = Out.data();
     auto Put = [&To](const char* AFrom, qsizetype ASize) {
         if (ASize > 0) std::memcpy(To, AFrom, static_cast<std::size_t>(ASize));
@@ -536,9 +536,19 @@ QString TIniDocument::HeaderName(const TSection& ASection) const {
     return TrimBlanks(DecodeUnits(Header, Open + 1, Close));
 }
 
+bool TIniDocument::FirstOfName(int AIndex, QStringView AName) const {
+    // The index holds the first section of each name, hashed with letters
+    // folded as names are compared: only the slot's number needs comparing.
+    return FSectionIndex.Find(NameHash(AName), [AIndex](int AOther) { return AOther == AIndex; }) == AIndex;
+}
+
 QStringList TIniDocument::SectionNames() const {
     QStringList Names;
-    for (std::size_t S = 1; S < FSections.size(); ++S) Names << HeaderName(FSections[S]);
+    Names.reserve(static_cast<qsizetype>(FSections.size()) - 1);
+    for (std::size_t S = 1; S < FSections.size(); ++S) {
+        QString Name = HeaderName(FSections[S]);
+        if (FirstOfName(static_cast<int>(S), Name)) Names << std::move(Name);
+    }
     return Names;
 }
 
@@ -629,8 +639,8 @@ std::optional<bool> TIniDocument::Holds(const QString& ASection, const QString& 
 QString TIniDocument::Write(const QString& ASection, const QString& AIdent, const QString& AValue) {
     // A key the file holds already has a section and a name that could be
     // written, and keeps their bytes: only the value is checked, as it is
-    // encoded (see WriteValue). That spares a save of changed values a fifth
-    // of its instructions.
+    // encoded (see WriteValue), which spares a save of changed values much
+    // of its work.
     const int S = SectionIndexOf(ASection);
     const int Line = S >= 0 ? KeyLine(S, AIdent) : -1;
     if (Line >= 0) return WriteValue(Lines(FSections[static_cast<std::size_t>(S)])[static_cast<std::size_t>(Line)], AValue);

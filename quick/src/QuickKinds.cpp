@@ -40,20 +40,16 @@ std::optional<QString> TQuickValue::WouldShow(const std::optional<QString>& ATex
 
 namespace {
 
-// The slot every kind's change signals go to, by index: a connection by
-// index skips the check of two signatures, which a page pays per control.
-int NotifySlot() {
-    static const int Slot = TQuickValue::staticMetaObject.indexOfMethod("Notify()");
-    return Slot;
+// A property's change signal to the receiver's slot, by index: a connection
+// by index skips the check of two signatures, which a page pays per control.
+void Connect(QObject* AItem, const QMetaProperty& AProperty, QObject* AReceiver, const QMetaMethod& ASlot) {
+    if (AProperty.hasNotifySignal())
+        QMetaObject::connect(AItem, AProperty.notifySignalIndex(), AReceiver, ASlot.methodIndex());
 }
 
-void Connect(QObject* AItem, const QMetaProperty& AProperty, TQuickValue* AValue) {
-    if (AProperty.hasNotifySignal()) QMetaObject::connect(AItem, AProperty.notifySignalIndex(), AValue, NotifySlot());
-}
-
-void WatchProperty(QObject* AItem, const char* AName, TQuickValue* AValue) {
+void WatchProperty(QObject* AItem, const char* AName, QObject* AReceiver, const QMetaMethod& ASlot) {
     const QMetaObject* Meta = AItem->metaObject();
-    Connect(AItem, Meta->property(Meta->indexOfProperty(AName)), AValue);
+    Connect(AItem, Meta->property(Meta->indexOfProperty(AName)), AReceiver, ASlot);
 }
 
 // A stored form and the limits that bound it, read from the item's
@@ -67,7 +63,6 @@ struct TCodec {
         return Codec->Read(AText, LimitsOf(AItem));
     }
 
-private:
     kinds::TLimits LimitsOf(const QObject* AItem) const {
         kinds::TLimits Limits;
         if (!AItem) return Limits;
@@ -107,9 +102,8 @@ public:
         if (!Value.isValid() || !Value.convert(FProperty.metaType())) return std::nullopt;
         return FCodec.Text(Value);
     }
-    void Watch() override {
-        Connect(FItem, FProperty, this);
-    }
+    kinds::TLimits Limits() const override { return FCodec.LimitsOf(FItem); }
+    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override { Connect(FItem, FProperty, AReceiver, ASlot); }
 
 protected:
     QString StoredValue() const override { return FCodec.Text(FProperty.read(FItem)); }
@@ -138,9 +132,16 @@ public:
         if (!AValue.isValid()) return std::nullopt;
         return AValue.toString();
     }
-    void Watch() override {
-        WatchProperty(FItem, "currentIndex", this);
-        WatchProperty(FItem, "editText", this);
+    kinds::TLimits Limits() const override {
+        kinds::TLimits Limits;
+        if (Editable()) return Limits;
+        Limits.OldForms = Items(false);
+        Limits.Choices = HasValues() ? Items(true) : Limits.OldForms;
+        return Limits;
+    }
+    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override {
+        WatchProperty(FItem, "currentIndex", AReceiver, ASlot);
+        WatchProperty(FItem, "editText", AReceiver, ASlot);
     }
 
 protected:
@@ -151,10 +152,7 @@ protected:
     }
     std::optional<QString> Converted(const QString& AText) const override {
         if (Editable()) return AText;
-        kinds::TLimits Limits;
-        Limits.OldForms = Items(false);
-        Limits.Choices = HasValues() ? Items(true) : Limits.OldForms;
-        return kinds::Converted(kinds::CodecOf(kinds::TForm::Choice), AText, Limits);
+        return kinds::Converted(kinds::CodecOf(kinds::TForm::Choice), AText, Limits());
     }
     void SetStoredValue(const QString& AText) override {
         const QStringList Choices = Items(HasValues() && !Editable());
@@ -211,7 +209,17 @@ public:
         if (!AValue.isValid()) return std::nullopt;
         return Converted(AValue.toString());
     }
-    void Watch() override {
+    kinds::TLimits Limits() const override {
+        kinds::TLimits Limits;
+        for (QObject* Button : Buttons()) {
+            Limits.Choices << ValueOf(Button);
+            Limits.OldForms << Button->objectName();
+        }
+        return Limits;
+    }
+    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override {
+        FReceiver = AReceiver;
+        FSlot = ASlot;
         for (QObject* Button : Buttons()) connect(Button, SIGNAL(checkedChanged()), this, SLOT(Toggled()));
     }
 
@@ -224,12 +232,7 @@ protected:
     std::optional<QString> Converted(const QString& AText) const override {
         // None checked is a value of its own where it is the default.
         if (AText.isEmpty()) return Default().isEmpty() ? std::optional<QString>(QString()) : std::nullopt;
-        kinds::TLimits Limits;
-        for (QObject* Button : Buttons()) {
-            Limits.Choices << ValueOf(Button);
-            Limits.OldForms << Button->objectName();
-        }
-        return kinds::Converted(kinds::CodecOf(kinds::TForm::Choice), AText, Limits);
+        return kinds::Converted(kinds::CodecOf(kinds::TForm::Choice), AText, Limits());
     }
     void SetStoredValue(const QString& AText) override {
         if (AText.isEmpty()) {
@@ -246,10 +249,13 @@ protected:
 private Q_SLOTS:
     // One change of choice toggles two buttons: only the one checked counts.
     void Toggled() {
-        if (sender() && sender()->property("checked").toBool()) Notify();
+        if (sender() && sender()->property("checked").toBool() && FReceiver) FSlot.invoke(FReceiver);
     }
 
 private:
+    QPointer<QObject> FReceiver;  // what Watch was given
+    QMetaMethod FSlot;
+
     QList<QObject*> Buttons() const {
         QList<QObject*> Result;
         if (FItem->inherits("QQuickButtonGroup")) {

@@ -28,19 +28,17 @@ public:
     bool ShowStored(const std::optional<QString>& AText) override;
     std::optional<QString> WouldShow(const std::optional<QString>& AText) const override;
 
-    // The default, in stored form.
-    void SetDefault(const QString& AStored) { FDefault = AStored; }
+    QString Default() const override { return FDefault; }
+    void SetDefault(const QString& AStored) override { FDefault = AStored; }
     // A value of the bound property's type in stored form; nothing where it
     // is not one.
     virtual std::optional<QString> StoredOf(const QVariant& AValue) const = 0;
-    // Starts emitting Changed() as the item's value changes.
-    virtual void Watch() = 0;
 
 signals:
+    // What a front end may have Watch call: the item's value changed.
     void Changed();
 
 protected:
-    const QString& Default() const { return FDefault; }
     // The item's value in stored form; the item is there.
     virtual QString StoredValue() const = 0;
     // The stored form the item would show for AText, within its limits;
@@ -50,9 +48,6 @@ protected:
     virtual void SetStoredValue(const QString& AText) = 0;
 
     QPointer<QObject> FItem;
-
-protected Q_SLOTS:
-    void Notify() { emit Changed(); }
 
 private:
     QString FDefault;

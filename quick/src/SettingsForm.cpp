@@ -3,6 +3,8 @@
 #include <velkor/IniFiles.h>
 #include <velkor/SysUtils.h>
 
+#include <QCoreApplication>
+#include <QMetaMethod>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -43,14 +45,14 @@ public:
     TSettingsForm& Q;
     QString FFileName;
     std::unique_ptr<TIniFile> FFile;
-    std::vector<TBound> FBound;
+    // The set core asks of them in its queries too, and changes them only
+    // in its loads, saves and following.
+    mutable std::vector<TBound> FBound;
     bool FComplete = false;
-    bool FHasChanged = false;
-    bool FIsDefault = true;
 
 protected:
-    std::size_t Count() override { return FBound.size(); }
-    TSlot At(std::size_t AIndex) override { return {FBound[AIndex].Binding, *FBound[AIndex].Value}; }
+    std::size_t Count() const override { return FBound.size(); }
+    TSlot At(std::size_t AIndex) const override { return {FBound[AIndex].Binding, *FBound[AIndex].Value}; }
     void FileChanged(const QStringList& AKeys) override {
         emit Q.fileChanged(AKeys);
         Recheck();
@@ -186,7 +188,7 @@ void TSettingsFormPrivate::Bind() {
             }
         }
         Value->SetDefault(Default.value_or(QString()));
-        Value->Watch();
+        Value->Watch(Value.get(), QMetaMethod::fromSignal(&TQuickValue::Changed));
         QObject::connect(Value.get(), &TQuickValue::Changed, &Q, [this] {
             if (Quiet()) return;
             emit Q.changed();
@@ -223,16 +225,9 @@ void TSettingsFormPrivate::LoadReported() {
 }
 
 void TSettingsFormPrivate::Recheck() {
-    const bool Changed = HasChanged();
-    const bool Default = IsDefault();
-    if (Changed != FHasChanged) {
-        FHasChanged = Changed;
-        emit Q.hasChangedChanged();
-    }
-    if (Default != FIsDefault) {
-        FIsDefault = Default;
-        emit Q.isDefaultChanged();
-    }
+    const TMoved Moved = Reassess();
+    if (Moved.Changed) emit Q.hasChangedChanged();
+    if (Moved.Default) emit Q.isDefaultChanged();
 }
 
 // Qt's tools generate the module's registration, which runs as soon as the
@@ -280,9 +275,9 @@ void TSettingsForm::SetFollowFile(bool AFollow) {
     emit followFileChanged();
 }
 
-bool TSettingsForm::HasChanged() const { return FPrivate->FHasChanged; }
+bool TSettingsForm::HasChanged() const { return FPrivate->LastChanged(); }
 
-bool TSettingsForm::IsDefault() const { return FPrivate->FIsDefault; }
+bool TSettingsForm::IsDefault() const { return FPrivate->LastDefault(); }
 
 void TSettingsForm::load() {
     if (!FPrivate->FFile) {
