@@ -214,6 +214,14 @@ TEST_F(IniFormatTest, DeletionsRemoveEveryLineOfTheKeyAndKeepTheRest) {
         EXPECT_EQ(Ini.ReadValue(Section, Key), std::nullopt) << C.Name;
         EXPECT_EQ(TIniFile(File()).ReadValue(Section, Key), std::nullopt) << C.Name;
     }
+    // Deletions from no file make none.
+    const QByteArray Last = ReadBytes(File());
+    ASSERT_TRUE(QFile::remove(File()));
+    TIniFile None(File());
+    None.DeleteKey("M", "A");
+    None.WriteBatch({{"M", "A", "", true}, {"N", "B", "", true}});
+    EXPECT_FALSE(QFileInfo::exists(File()));
+    WriteBytes(File(), Last);
     // After a deletion in a hashed section the other keys are found, and the
     // key written again goes after the last one.
     TIniFile Ini(File());
