@@ -169,6 +169,9 @@ int TBenchTable::PrintSummary() const {
     for (const char* Impl : {"read_sections", "read_section", "read_string"})
         if (const TResult* R = Find("listing", Impl, 100000))
             std::printf("%-24s %10.2f %9.2fx\n", Impl, R->Ns / 1e6, OneRead ? R->Ns / OneRead->Ns : 0.0);
+    if (const TResult* Erase = Find("erase_batch", "velkor", 10000))
+        std::printf("%-24s %10.2f   (context: a batch deleting 10000 keys of one section)\n", "erase_batch",
+                    Erase->Ns / 1e6);
     std::printf("\nListing targets\n");
     for (const char* Impl : {"read_sections", "read_section"}) {
         const TResult* R = Find("listing", Impl, 100000);

@@ -1,11 +1,13 @@
 // ReadSections and ReadSection on a file of N one-key sections, each on a
 // freshly opened settings file, against one ReadString of the last section's
-// key, which parses the file as well: a listing should cost little more.
+// key, which parses the file as well: a listing should cost little more. And
+// a batch of deletions.
 #include "ListingBench.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 #include <velkor/IniFiles.h>
 
@@ -54,6 +56,32 @@ void ReadStringBench(benchmark::State& S) {
     }
 }
 
+// Context, not a target: a batch deleting every key of a section of N keys,
+// as a save that writes no defaults makes when every control shows its
+// default. Each deletion finds its key by hash: the batch is one pass.
+void EraseBatchBench(benchmark::State& S) {
+    const int N = Sections(S);
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath("keys.ini");
+    QByteArray Content = "[Main]\n";
+    std::vector<TIniWrite> Batch;
+    for (int I = 0; I < N; ++I) {
+        Content += QByteArray("Key") + QByteArray::number(I) + "=value" + QByteArray::number(I) + '\n';
+        Batch.push_back({QStringLiteral("Main"), QStringLiteral("Key%1").arg(I), QString(), true});
+    }
+    for (auto _ : S) {
+        S.PauseTiming();
+        {
+            QFile F(File);
+            F.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            F.write(Content);
+        }
+        TIniFile Ini(File);
+        S.ResumeTiming();
+        Ini.WriteBatch(Batch);
+    }
+}
+
 void Register(const char* AName, void (*AFunction)(benchmark::State&)) {
     benchmark::RegisterBenchmark(AName, AFunction)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
@@ -64,4 +92,5 @@ void RegisterListingBenchmarks() {
     Register("listing/read_sections", ReadSectionsBench);
     Register("listing/read_section", ReadSectionBench);
     Register("listing/read_string", ReadStringBench);
+    benchmark::RegisterBenchmark("erase_batch/velkor", EraseBatchBench)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 }

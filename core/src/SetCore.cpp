@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -13,6 +14,18 @@
 namespace velkor::core {
 
 using ini::ValueHash;
+
+namespace {
+
+// Appends AName to AList unless it holds it already; ASeen holds AList's
+// names, so that thousands of keys are not each compared with all before them.
+void AppendOnce(QStringList& AList, QSet<QString>& ASeen, const QString& AName) {
+    if (ASeen.contains(AName)) return;
+    ASeen.insert(AName);
+    AList << AName;
+}
+
+}  // namespace
 
 TSetCore::TSetCore() = default;
 
@@ -106,6 +119,7 @@ QStringList TSetCore::Save() {
     // Untouched controls whose key another program changed show what the file
     // kept, as following would show it.
     QStringList Kept;
+    QSet<QString> KeptSeen;
     if (AnyKept) {
         const TQuietScope Quiet(*this);
         for (std::size_t I = 0; I < Count(); ++I) {
@@ -114,7 +128,7 @@ QStringList TSetCore::Save() {
             Slot.Binding.Merge.Kept = false;
             const QString Name = this->Name(Slot.Binding);
             Show(I, Slot, FIniFile->ReadValue(SectionOf(Slot.Binding), Slot.Binding.Key));
-            if (!Kept.contains(Name)) Kept << Name;
+            AppendOnce(Kept, KeptSeen, Name);
         }
     }
     if (FFollowFile) FSeen = StoredValues();  // our own change is no news
@@ -231,6 +245,7 @@ void TSetCore::Follow() {
     // A file that could not be read holds nothing to follow, as a deleted one.
     if (FIniFile->Status() == isAccessError) return;
     QStringList Keys;
+    QSet<QString> KeysSeen;
     {
         const TQuietScope Quiet(*this);
         for (std::size_t I = 0; I < Count(); ++I) {
@@ -238,7 +253,7 @@ void TSetCore::Follow() {
             const QPair<QString, QString> Where{SectionOf(Slot.Binding), Slot.Binding.Key};
             const std::optional<QString> Stored = Now.value(Where);
             if (Stored == FSeen.value(Where)) continue;
-            if (const QString Name = this->Name(Slot.Binding); !Keys.contains(Name)) Keys << Name;
+            AppendOnce(Keys, KeysSeen, this->Name(Slot.Binding));
             // A control its user changed keeps the user's value.
             if (Untouched(Slot)) Show(I, Slot, Stored);
         }

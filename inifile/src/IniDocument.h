@@ -90,12 +90,17 @@ private:
     // line costs 24 bytes instead of 64, which is most of a short line's memory.
     enum TEol : std::uint8_t { eolNone, eolLf, eolCr, eolCrLf };  // eolNone: the last line may have none
     struct TLine {
-        const char* Data = nullptr;     // encoded, without the line end: in FRaw, or in the arena once changed
+        // Encoded, without the line end: in FRaw, or in the arena once
+        // changed; null for a line erased since the last Serialize.
+        const char* Data = nullptr;
         const QChar* KeyData = nullptr; // the name, in the name chunks, on the line each key of a section is read from
         std::uint32_t Size = 0;         // of the text, in bytes
         std::uint32_t KeyLength : 30 = 0;
         std::uint32_t Eol : 2 = eolNone;
         QByteArrayView Text() const { return QByteArrayView(Data, Size); }
+        // Erased: no text, no line end, no key. It stays in its place until the
+        // next Serialize, so that no other line's index changes meanwhile.
+        bool Gone() const { return Data == nullptr; }
         QStringView Key() const { return KeyData ? QStringView(KeyData, KeyLength) : QStringView(); }
         void SetKey(QStringView AName) {
             KeyData = AName.constData();
@@ -120,6 +125,8 @@ private:
         std::uint32_t First = 0;
         std::uint32_t Count = 0;
         int LastContent = -1;  // last line that is neither blank nor a comment
+        // Some key has a later line of its name, which a read never sees.
+        bool Shadows = false;
         std::unique_ptr<TSectionExtra> Extra;
     };
     std::span<TLine> Lines(TSection& ASection);
@@ -142,6 +149,13 @@ private:
     int KeyLine(int ASection, QStringView AIdent) const;
     // Hashes the section's keys once it is too long to scan.
     void IndexKeys(TSection& ASection);
+    // Erases line AIndex of section ASection, leaving it Gone.
+    void EraseLine(TSection& ASection, std::size_t AIndex);
+    // The section's last line that is not Gone.
+    TLine& LastLine(TSection& ASection);
+    // Drops the Gone lines of a section just copied to AFlat from AFirst on,
+    // and finds its keys afresh, their lines having moved.
+    void DropGoneLines(TSection& ASection, std::vector<TLine>& AFlat, std::size_t AFirst);
     // A copy of the name in the name chunks, which never move.
     QStringView KeepName(QStringView AName);
     // The index of the first section of that name, or -1.

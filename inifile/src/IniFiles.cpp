@@ -282,7 +282,8 @@ void TIniFilePrivate::Change(const std::function<void()>& AApply) {
     if (const QString Why = FDoc.EncodingShift(Bytes); !Why.isEmpty()) Fail(Why, ieRefused);
     if (const int Err = SizeRefusal(Bytes)) FailCode(Err);
     TFileIdentity Identity = Existed ? IdentityOf(Old) : TFileIdentity();
-    if (!Existed || Bytes != Raw) {
+    // A missing file that would stay empty (deletions from no file) is not made.
+    if (Existed ? Bytes != Raw : !Bytes.isEmpty()) {
         if (Existed)
             if (const int Err = CheckWritable(Lock.FolderFd(), Name, Old)) FailCode(Err);
         if (const int Err = ReplaceFileAtomically(Lock.FolderFd(), Name, Bytes, Existed ? &Old : nullptr))
