@@ -729,4 +729,6 @@ void TIniDocument::EraseSection(const QString& ASection) {
     FCursorSection = -1;
 }
 
+QStringView TrimmedName(QStringView AName) { return TrimmedBlanks(AName); }
+
 }  // namespace velkor::ini

@@ -1,0 +1,175 @@
+#include "IniCascade.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+
+#include "IniNames.h"
+
+namespace velkor::ini {
+
+namespace {
+
+// The mark that locks a section or key, as KConfig writes it.
+constexpr QStringView csMark = u"[$i]";
+
+bool IsMarked(QStringView AName) { return TrimmedName(AName).endsWith(csMark); }
+
+// A marked key's own name: the mark and the blanks around it dropped.
+QString MarkedBase(QStringView AName) { return TrimmedName(TrimmedName(AName).chopped(csMark.size())).toString(); }
+
+// One text per key, as names are matched.
+QString KeyOf(const QString& ASection, QStringView AIdent) { return MatchedName(ASection) + u'\n' + MatchedName(AIdent); }
+
+}  // namespace
+
+QString TIniDocument::SectionMark(const QString& ASection) const {
+    const int S = SectionIndexOf(ASection);
+    if (S < 1) return QString();
+    const QByteArrayView Header = Lines(FSections[static_cast<std::size_t>(S)])[0].Text();
+    const qsizetype N = Units(Header);
+    qsizetype Close = 0;  // a name never holds ']': the first one closes it
+    while (Close < N && Unit(Header, Close) != u']') ++Close;
+    if (Close >= N) return QString();
+    return TrimmedName(DecodeUnits(Header, Close + 1, N)).toString();
+}
+
+TIniCascade::TIniCascade(const QStringList& AFiles) : FGiven(AFiles) {
+    FFiles.resize(static_cast<std::size_t>(AFiles.size()));
+    for (qsizetype I = 0; I < AFiles.size(); ++I) {
+        TSystemFile& File = FFiles[static_cast<std::size_t>(I)];
+        File.Given = AFiles[I];
+        File.Native = QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(AFiles[I])));
+    }
+}
+
+void TIniCascade::Refresh() {
+    bool Changed = false;
+    for (TSystemFile& File : FFiles) {
+        if (File.Loaded && StatFile(File.Native) == File.Identity) continue;
+        QByteArray Raw;
+        TFileIdentity Identity;
+        // Missing or unreadable: the file gives nothing.
+        if (ReadWholeFile(File.Native, Raw, Identity) != 0) {
+            Raw.clear();
+            Identity = StatFile(File.Native);
+        }
+        if (!File.Loaded || Raw != File.Raw) {
+            File.Doc = TIniDocument::Parse(Raw);
+            ReadMarks(File);
+            Changed = true;
+        }
+        File.Raw = std::move(Raw);
+        File.Identity = Identity;
+        File.Loaded = true;
+    }
+    if (Changed) CollectLocks();
+}
+
+void TIniCascade::ReadMarks(TSystemFile& AFile) {
+    AFile.MarkedKeys.clear();
+    AFile.LockedSections.clear();
+    QSet<QString> Seen;
+    for (const QString& Section : AFile.Doc.SectionNames()) {
+        const QString Matched = MatchedName(Section);
+        if (Seen.contains(Matched)) continue;  // only the first section of a name is read
+        Seen.insert(Matched);
+        if (AFile.Doc.SectionMark(Section) == csMark) AFile.LockedSections.insert(Matched);
+        for (const QString& Key : AFile.Doc.KeyNames(Section)) {
+            if (!IsMarked(Key)) continue;
+            const QString Id = KeyOf(Section, MarkedBase(Key));
+            if (!AFile.MarkedKeys.contains(Id)) AFile.MarkedKeys.insert(Id, AFile.Doc.Find(Section, Key));
+        }
+    }
+}
+
+void TIniCascade::CollectLocks() {
+    FSectionLocks.clear();
+    FKeyLocks.clear();
+    // Later files are less important: they are applied first, and their lock stands.
+    for (std::size_t I = 0; I < FFiles.size(); ++I) {
+        for (const QString& Section : FFiles[I].LockedSections) FSectionLocks.insert(Section, static_cast<int>(I));
+        for (auto It = FFiles[I].MarkedKeys.cbegin(); It != FFiles[I].MarkedKeys.cend(); ++It)
+            FKeyLocks.insert(It.key(), static_cast<int>(I));
+    }
+}
+
+std::optional<QString> TIniCascade::FileValue(const TSystemFile& AFile, const QString& ASection,
+                                              const QString& AIdent) const {
+    if (IsMarked(AIdent)) return std::nullopt;  // in a system file that is a mark, never a name
+    if (std::optional<QString> Value = AFile.Doc.Find(ASection, AIdent)) return Value;
+    if (AFile.MarkedKeys.isEmpty()) return std::nullopt;
+    return AFile.MarkedKeys.value(KeyOf(ASection, AIdent));
+}
+
+int TIniCascade::LockOf(const QString& ASection, const QString& AIdent) const {
+    int Lock = -1;
+    if (!FSectionLocks.isEmpty()) Lock = FSectionLocks.value(MatchedName(ASection), -1);
+    if (!FKeyLocks.isEmpty()) Lock = std::max(Lock, FKeyLocks.value(KeyOf(ASection, AIdent), -1));
+    return Lock;
+}
+
+std::optional<QString> TIniCascade::Read(const TIniDocument& AUser, const QString& ASection,
+                                         const QString& AIdent) const {
+    if (const int Lock = LockOf(ASection, AIdent); Lock >= 0) {
+        // Frozen as the files up to the locking one give it: the most
+        // important of them that sets it.
+        for (std::size_t I = static_cast<std::size_t>(Lock); I < FFiles.size(); ++I)
+            if (std::optional<QString> Value = FileValue(FFiles[I], ASection, AIdent)) return Value;
+        return std::nullopt;
+    }
+    if (std::optional<QString> Value = AUser.Find(ASection, AIdent)) return Value;
+    return SystemValue(ASection, AIdent);
+}
+
+std::optional<QString> TIniCascade::SystemValue(const QString& ASection, const QString& AIdent) const {
+    for (const TSystemFile& File : FFiles)
+        if (std::optional<QString> Value = FileValue(File, ASection, AIdent)) return Value;
+    return std::nullopt;
+}
+
+QString TIniCascade::Refusal(const std::vector<TMergedWrite>& AWrites) const {
+    if (FSectionLocks.isEmpty() && FKeyLocks.isEmpty()) return QString();
+    for (const TMergedWrite& W : AWrites)
+        if (const int Lock = LockOf(*W.Section, *W.Ident); Lock >= 0)
+            return QStringLiteral("%1/%2 is locked by %3").arg(*W.Section, *W.Ident, FGiven[Lock]);
+    return QString();
+}
+
+QStringList TIniCascade::SectionNames(const TIniDocument& AUser) const {
+    QStringList Names;
+    QSet<QString> Seen;
+    auto Add = [&](const QStringList& AFrom) {
+        for (const QString& Name : AFrom) {
+            const QString Matched = MatchedName(Name);
+            if (Seen.contains(Matched)) continue;
+            Seen.insert(Matched);
+            Names << Name;
+        }
+    };
+    Add(AUser.SectionNames());
+    for (const TSystemFile& File : FFiles) Add(File.Doc.SectionNames());
+    return Names;
+}
+
+QStringList TIniCascade::KeyNames(const TIniDocument& AUser, const QString& ASection) const {
+    QStringList Names;
+    QSet<QString> Seen;
+    auto Add = [&](const QString& AName) {
+        const QString Matched = MatchedName(AName);
+        if (Seen.contains(Matched)) return;
+        Seen.insert(Matched);
+        if (Read(AUser, ASection, AName)) Names << AName;  // a key without a value is not listed
+    };
+    for (const QString& Name : AUser.KeyNames(ASection)) Add(Name);
+    for (const TSystemFile& File : FFiles)
+        for (const QString& Name : File.Doc.KeyNames(ASection)) Add(IsMarked(Name) ? MarkedBase(Name) : Name);
+    return Names;
+}
+
+bool TIniCascade::HasSection(const TIniDocument& AUser, const QString& ASection) const {
+    return AUser.HasSection(ASection) ||
+        std::any_of(FFiles.cbegin(), FFiles.cend(), [&](const TSystemFile& AFile) { return AFile.Doc.HasSection(ASection); });
+}
+
+}  // namespace velkor::ini
