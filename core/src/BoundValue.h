@@ -21,6 +21,10 @@ public:
     // What ShowStored(AText) would make the control show, in stored form,
     // without touching it; nothing where that cannot be told beforehand.
     virtual std::optional<QString> WouldShow(const std::optional<QString>& AText) const = 0;
+    // A system file locks the value (or no longer does): a locked control is
+    // not to be enabled. Told on a load that finds the key locked, and on
+    // the next that finds it free.
+    virtual void ShowLocked(bool /*ALocked*/) {}
 };
 
 // What a kind with a stored form of its own shows for a stored text: the text

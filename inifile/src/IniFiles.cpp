@@ -91,11 +91,17 @@ bool WriteMerged(TIniFile& AFile, const std::vector<TMergedWrite>& AWrites) {
     return TIniFilePrivate::Of(AFile).WriteBatch(AWrites);
 }
 
-std::optional<QString> SystemValue(TIniFile& AFile, const QString& ASection, const QString& AIdent) {
+TKeyLayers ReadLayers(TIniFile& AFile, const QString& ASection, const QString& AIdent) {
     TIniFilePrivate& File = TIniFilePrivate::Of(AFile);
-    File.Current();
-    return File.FCascade ? File.FCascade->SystemValue(ASection, AIdent) : std::nullopt;
+    const TIniDocument& Doc = File.Current();
+    TKeyLayers Layers{Doc.Find(ASection, AIdent), std::nullopt, false};
+    if (!File.FCascade) return Layers;
+    Layers.Locked = File.FCascade->LockOf(ASection, AIdent) >= 0;
+    Layers.System = Layers.Locked ? File.FCascade->Read(Doc, ASection, AIdent) : File.FCascade->SystemValue(ASection, AIdent);
+    return Layers;
 }
+
+bool HasSystemFiles(const TIniFile& AFile) { return !AFile.SystemFiles().isEmpty(); }
 
 bool EncodingHolds(TIniFile& AFile, const QString& AText) {
     return TIniFilePrivate::Of(AFile).Current().CanStore(AText);

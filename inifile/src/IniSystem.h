@@ -9,9 +9,18 @@
 
 namespace velkor::ini {
 
-// The value the system files give the key, without the user's file: the
-// most important file that sets it. Nothing without system files. Reads the
-// files, as a read of a key would.
-VELKOR_API std::optional<QString> SystemValue(TIniFile& AFile, const QString& ASection, const QString& AIdent);
+// What each layer gives one key.
+struct TKeyLayers {
+    std::optional<QString> User;    // the user's file alone
+    std::optional<QString> System;  // the system files': the administrator's default, or a locked key's value
+    bool Locked = false;            // the key reads System, whatever User holds
+};
+
+// The key's layers. Without system files, only User. Reads the files, as a
+// read of a key would.
+VELKOR_API TKeyLayers ReadLayers(TIniFile& AFile, const QString& ASection, const QString& AIdent);
+// Whether the file has system files at all: without them a set need not
+// ask for the layers.
+VELKOR_API bool HasSystemFiles(const TIniFile& AFile);
 
 }  // namespace velkor::ini

@@ -40,6 +40,31 @@ std::optional<QString> TQuickValue::WouldShow(const std::optional<QString>& ATex
 
 namespace {
 
+// Marks an item the form disabled for a lock, so that only those are
+// enabled again when it ends: one the page disabled stays so.
+constexpr char csDisabledForLock[] = "_velkor_disabled_for_lock";
+
+}  // namespace
+
+void TQuickValue::ShowLocked(bool ALocked) {
+    if (!Live()) return;
+    QList<QObject*> Marked = Controls();
+    for (QObject* Control : std::as_const(Marked)) {
+        if (ALocked && Control->property("enabled").toBool()) {
+            Control->setProperty("enabled", false);
+            Control->setProperty(csDisabledForLock, true);
+        } else if (!ALocked && Control->property(csDisabledForLock).toBool()) {
+            Control->setProperty(csDisabledForLock, QVariant());
+            Control->setProperty("enabled", true);
+        }
+    }
+    if (!Marked.contains(FItem.data())) Marked << FItem.data();  // a choice's container or ButtonGroup
+    for (QObject* Item : std::as_const(Marked))
+        if (TVelkorAttached* Mark = AttachedMade(Item)) Mark->SetLocked(ALocked);
+}
+
+namespace {
+
 // The slot every kind's change signals go to.
 QMetaMethod NotifySlot() {
     static const QMetaMethod Slot = [] {
@@ -247,6 +272,9 @@ private Q_SLOTS:
     void Toggled() {
         if (sender() && sender()->property("checked").toBool()) Notify();
     }
+
+protected:
+    QList<QObject*> Controls() const override { return Buttons(); }
 
 private:
     QList<QObject*> Buttons() const {

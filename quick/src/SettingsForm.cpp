@@ -37,6 +37,7 @@ public:
 
     TSettingsForm& Q;
     QString FFileName;
+    QStringList FSystemFiles;
     std::unique_ptr<TIniFile> FFile;
     std::vector<TBound> FBound;
     bool FComplete = false;
@@ -160,6 +161,7 @@ bool TSettingsFormPrivate::Open() {
         return false;
     }
     auto File = std::make_unique<TIniFile>(Path);
+    File->SetSystemFiles(FSystemFiles);
     SetIniFile(File.get());
     FFile = std::move(File);
     return true;
@@ -241,6 +243,19 @@ void TSettingsForm::SetFollowFile(bool AFollow) {
     if (AFollow == FollowFile()) return;
     FPrivate->TSetCore::SetFollowFile(AFollow);
     emit followFileChanged();
+}
+
+QStringList TSettingsForm::SystemFiles() const { return FPrivate->FSystemFiles; }
+
+void TSettingsForm::SetSystemFiles(const QStringList& AFiles) {
+    if (AFiles == FPrivate->FSystemFiles) return;
+    FPrivate->FSystemFiles = AFiles;
+    emit systemFilesChanged();
+    if (!FPrivate->FFile) return;
+    FPrivate->FFile->SetSystemFiles(AFiles);
+    if (!FPrivate->FComplete) return;
+    FPrivate->LoadReported();
+    FPrivate->Recheck();
 }
 
 bool TSettingsForm::HasChanged() const { return FPrivate->FHasChanged; }
