@@ -34,6 +34,8 @@ public:
     std::optional<QString> WouldShow(const std::optional<QString>& AText) const override {
         return FParam->WouldShow(AText);
     }
+    // Disables the control for a lock (uLocks.cpp).
+    void ShowLocked(bool ALocked) override;
 
 private:
     TParam* FParam;
