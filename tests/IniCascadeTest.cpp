@@ -28,6 +28,12 @@ protected:
     }
 };
 
+// The text as UTF-16LE with a byte order mark.
+QByteArray Utf16(const char* AText) {
+    const QString Text = QString::fromUtf8(AText);
+    return QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
+}
+
 struct TCascadeCase {
     const char* Name;
     QByteArray User;
@@ -63,6 +69,7 @@ TEST_F(IniCascadeTest, KeysReadThroughTheSystemFilesAsKConfigAppliesThem) {
         {"missing system file", "", {csMissing, "[S]\nK=b\n"}, "K", "b", -1},
         {"missing user file", QByteArray(), {"[S]\nK=s\n"}, "K", "s", -1},
         {"UTF-16 system file", "", {QByteArray("\xff\xfe[\0S\0]\0\n\0K\0=\0\xe9\0\n\0", 20)}, "K", u"\u00e9"_qs, -1},
+        {"lock in a UTF-16 system file", "[S]\nK=u\n", {Utf16("[S]\nK[$i]=s\n")}, "K", "s", 0},
         {"only the first section of a name is read", "", {"[S]\nA=1\n[S][$i]\nK=s\n"}, "K", std::nullopt, -1},
     };
     for (const TCascadeCase& C : Cases) {

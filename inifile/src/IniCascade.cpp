@@ -54,12 +54,13 @@ void TIniCascade::Refresh() {
             Raw.clear();
             Identity = StatFile(File.Native);
         }
-        if (!File.Loaded || Raw != File.Raw) {
-            File.Doc = TIniDocument::Parse(Raw);
+        const bool New = !File.Loaded || Raw != File.Raw;
+        File.Raw = std::move(Raw);
+        if (New) {
+            File.Doc = TIniDocument::Parse(File.Raw);
             ReadMarks(File);
             Changed = true;
         }
-        File.Raw = std::move(Raw);
         File.Identity = Identity;
         File.Loaded = true;
     }
@@ -69,6 +70,9 @@ void TIniCascade::Refresh() {
 void TIniCascade::ReadMarks(TSystemFile& AFile) {
     AFile.MarkedKeys.clear();
     AFile.LockedSections.clear();
+    // Most files lock nothing: their bytes tell at once, without a list of
+    // every name. "$i" in one byte per character, or in UTF-16 either way.
+    if (!AFile.Raw.contains("$i") && !AFile.Raw.contains(QByteArrayView("$\0i", 3))) return;
     QSet<QString> Seen;
     for (const QString& Section : AFile.Doc.SectionNames()) {
         const QString Matched = MatchedName(Section);

@@ -91,12 +91,13 @@ bool WriteMerged(TIniFile& AFile, const std::vector<TMergedWrite>& AWrites) {
     return TIniFilePrivate::Of(AFile).WriteBatch(AWrites);
 }
 
-TKeyLayers ReadLayers(TIniFile& AFile, const QString& ASection, const QString& AIdent) {
+TKeyLayers ReadLayers(TIniFile& AFile, const QString& ASection, const QString& AIdent, bool AShownOnly) {
     TIniFilePrivate& File = TIniFilePrivate::Of(AFile);
     const TIniDocument& Doc = File.Current();
     TKeyLayers Layers{Doc.Find(ASection, AIdent), std::nullopt, false};
     if (!File.FCascade) return Layers;
     Layers.Locked = File.FCascade->LockOf(ASection, AIdent) >= 0;
+    if (AShownOnly && !Layers.Locked && Layers.User) return Layers;
     Layers.System = Layers.Locked ? File.FCascade->Read(Doc, ASection, AIdent) : File.FCascade->SystemValue(ASection, AIdent);
     return Layers;
 }

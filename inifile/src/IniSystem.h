@@ -17,8 +17,10 @@ struct TKeyLayers {
 };
 
 // The key's layers. Without system files, only User. Reads the files, as a
-// read of a key would.
-VELKOR_API TKeyLayers ReadLayers(TIniFile& AFile, const QString& ASection, const QString& AIdent);
+// read of a key would. With AShownOnly, System is left out where the user's
+// value stands: all a load needs, at half the look-ups.
+VELKOR_API TKeyLayers ReadLayers(TIniFile& AFile, const QString& ASection, const QString& AIdent,
+                                 bool AShownOnly = false);
 // Whether the file has system files at all: without them a set need not
 // ask for the layers.
 VELKOR_API bool HasSystemFiles(const TIniFile& AFile);

@@ -37,6 +37,8 @@ void Disable(QWidget* AWidget, bool ALocked) {
 void TParamValue::ShowLocked(bool ALocked) {
     TWinControl* const Ctrl = FParam->Ctrl();
     if (!Ctrl) return;
+    // Mostly nothing was locked and nothing is: one look.
+    if (!ALocked && !Ctrl->property(csLocked).toBool()) return;
     Ctrl->setProperty(csLocked, ALocked ? QVariant(true) : QVariant());
     // A choice of radio buttons is its buttons, wherever they sit; the group
     // box around them stays enabled.

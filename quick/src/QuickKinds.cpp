@@ -48,6 +48,8 @@ constexpr char csDisabledForLock[] = "_velkor_disabled_for_lock";
 
 void TQuickValue::ShowLocked(bool ALocked) {
     if (!Live()) return;
+    // Mostly nothing was locked and nothing is: one look.
+    if (const TVelkorAttached* Mark = AttachedTo(FItem.data()); !ALocked && (!Mark || !Mark->Locked())) return;
     QList<QObject*> Marked = Controls();
     for (QObject* Control : std::as_const(Marked)) {
         if (ALocked && Control->property("enabled").toBool()) {
