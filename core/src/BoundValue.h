@@ -21,9 +21,9 @@ public:
     // What ShowStored(AText) would make the control show, in stored form,
     // without touching it; nothing where that cannot be told beforehand.
     virtual std::optional<QString> WouldShow(const std::optional<QString>& AText) const = 0;
-    // A system file locks the value, or does not: a locked control is not
-    // to be enabled. Told by each load where the file has system files, and
-    // by the load after a lock where it has none any more.
+    // A system file locks the value (or no longer does): a locked control is
+    // not to be enabled. Told by a load that finds the key locked, and by the
+    // next that finds it free.
     virtual void ShowLocked(bool /*ALocked*/) {}
 };
 

@@ -83,15 +83,14 @@ void TSetCore::Load() {
     const auto EndReads = qScopeGuard([File] { File->EndReads(); });
     const TQuietScope Quiet(*this);
     if (FFollowFile) FSeen = StoredValues();
-    // With system files every control hears whether it is locked: one bound
-    // anew may still be disabled for an earlier lock.
-    const bool Layered = ini::HasSystemFiles(*File);
     for (std::size_t I = 0; I < Count(); ++I) {  // by index: a control's slot may bind more
         const TSlot Slot = At(I);
         if (!Slot.Value.Live()) continue;  // bound to no control, or it is gone
         const bool WasLocked = Slot.Binding.Locked;
         ShowLayers(I, Slot, ini::ReadLayers(*File, SectionOf(Slot.Binding), Slot.Binding.Key, true));
-        if (const TSlot Now = At(I); Layered || Now.Binding.Locked || WasLocked) Now.Value.ShowLocked(Now.Binding.Locked);
+        // Only a lock, or its end, is news to the control: asking every
+        // control made a load over system files a third dearer.
+        if (const TSlot Now = At(I); Now.Binding.Locked || WasLocked) Now.Value.ShowLocked(Now.Binding.Locked);
     }
 }
 

@@ -49,7 +49,12 @@ public:
     // control and key; the key shares the parameter's text while unchanged.
     struct TBound : core::TBinding {
         TBound(TParam* AParam, const QString& ASection)
-            : core::TBinding{AParam->Indent(), ASection, {}}, Param(AParam), Ctrl(AParam->Ctrl()), Value(AParam) {}
+            // A control still disabled for a lock it had under another
+            // binding hears of its end at the next load.
+            : core::TBinding{AParam->Indent(), ASection, {}, AParam->IsLocked()},
+              Param(AParam),
+              Ctrl(AParam->Ctrl()),
+              Value(AParam) {}
         const TParam* Param;
         QPointer<TWinControl> Ctrl;  // null once the control is destroyed
         TParamValue Value;

@@ -157,9 +157,11 @@ public:
     /// `[Section][$i]` locks a section and `Key[$i]=value` one key: the
     /// files are applied from the least important up, then this one, and a
     /// lock freezes the key as the files up to the locking one give it.
-    /// A write of a locked key throws EIniFileException (ieLocked), and the
-    /// listings see every file. Missing or unreadable system files give
-    /// nothing; system files are never written, created or locked.
+    /// A write of a locked key throws EIniFileException (ieLocked); the user's
+    /// lines of a locked key stay, and EraseSection still removes them. The
+    /// listings see every file, each name once in any ASCII letter case, in
+    /// no fixed order. Missing or unreadable system files give nothing;
+    /// system files are never written, created or locked.
     void SetSystemFiles(const QStringList& AFiles);
     /// The list given to SetSystemFiles.
     QStringList SystemFiles() const;
