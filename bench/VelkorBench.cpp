@@ -116,7 +116,9 @@ void LoadVelkor(benchmark::State& S) {
 
 // The same load over a system file of the user's size, holding every key
 // with other values: the administrators' defaults beneath the user's file.
-void LoadVelkorSystem(benchmark::State& S) {
+// With ALock, the system file also locks one key of another section, so
+// that it is parsed at once and every read asks whether its key is locked.
+void LoadVelkorSystemWith(benchmark::State& S, bool ALock) {
     TFixture F(static_cast<int>(S.range(0)));
     TVelkorSet V(F);
     const QString System = F.Dir.filePath("system.ini");
@@ -124,6 +126,7 @@ void LoadVelkorSystem(benchmark::State& S) {
         QByteArray Content = "[Main]\n";
         for (int I = 0; I < F.N; ++I) Content += (F.Keys[I] + u'=' + Value(I, 1) + u'\n').toUtf8();
         Content += "CheckBoxParam=0\n";
+        if (ALock) Content += "[Other]\nLocked[$i]=1\n";
         QFile File(System);
         File.open(QIODevice::WriteOnly);
         File.write(Content);
@@ -137,6 +140,9 @@ void LoadVelkorSystem(benchmark::State& S) {
     }
     V.Set.SetIniFile(&V.Ini);
 }
+
+void LoadVelkorSystem(benchmark::State& S) { LoadVelkorSystemWith(S, false); }
+void LoadVelkorSystemLock(benchmark::State& S) { LoadVelkorSystemWith(S, true); }
 
 void LoadQSettings(benchmark::State& S) {
     TFixture F(static_cast<int>(S.range(0)));
@@ -343,6 +349,7 @@ int main(int argc, char** argv) {
     QApplication App(argc, argv);
     Register("load/velkor", LoadVelkor);
     Register("load/velkor_system", LoadVelkorSystem);
+    Register("load/velkor_system_lock", LoadVelkorSystemLock);
     Register("load/qsettings", LoadQSettings);
     Register("load/simpleini", LoadSimpleIni);
     Register("load/floor", LoadFloor);

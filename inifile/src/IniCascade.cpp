@@ -57,7 +57,7 @@ void TIniCascade::Refresh() {
         const bool New = !File.Loaded || Raw != File.Raw;
         File.Raw = std::move(Raw);
         if (New) {
-            File.Doc = TIniDocument::Parse(File.Raw);
+            File.Parsed = false;
             ReadMarks(File);
             Changed = true;
         }
@@ -67,22 +67,31 @@ void TIniCascade::Refresh() {
     if (Changed) CollectLocks();
 }
 
+const TIniDocument& TIniCascade::DocOf(const TSystemFile& AFile) const {
+    if (!AFile.Parsed) {
+        AFile.Doc = TIniDocument::Parse(AFile.Raw);
+        AFile.Parsed = true;
+    }
+    return AFile.Doc;
+}
+
 void TIniCascade::ReadMarks(TSystemFile& AFile) {
     AFile.MarkedKeys.clear();
     AFile.LockedSections.clear();
     // Most files lock nothing: their bytes tell at once, without a list of
     // every name. "$i" in one byte per character, or in UTF-16 either way.
     if (!AFile.Raw.contains("$i") && !AFile.Raw.contains(QByteArrayView("$\0i", 3))) return;
+    const TIniDocument& Doc = DocOf(AFile);
     QSet<QString> Seen;
-    for (const QString& Section : AFile.Doc.SectionNames()) {
+    for (const QString& Section : Doc.SectionNames()) {
         const QString Matched = MatchedName(Section);
         if (Seen.contains(Matched)) continue;  // only the first section of a name is read
         Seen.insert(Matched);
-        if (AFile.Doc.SectionMark(Section) == csMark) AFile.LockedSections.insert(Matched);
-        for (const QString& Key : AFile.Doc.KeyNames(Section)) {
+        if (Doc.SectionMark(Section) == csMark) AFile.LockedSections.insert(Matched);
+        for (const QString& Key : Doc.KeyNames(Section)) {
             if (!IsMarked(Key)) continue;
             const QString Id = KeyOf(Section, MarkedBase(Key));
-            if (!AFile.MarkedKeys.contains(Id)) AFile.MarkedKeys.insert(Id, AFile.Doc.Find(Section, Key));
+            if (!AFile.MarkedKeys.contains(Id)) AFile.MarkedKeys.insert(Id, Doc.Find(Section, Key));
         }
     }
 }
@@ -101,7 +110,7 @@ void TIniCascade::CollectLocks() {
 std::optional<QString> TIniCascade::FileValue(const TSystemFile& AFile, const QString& ASection,
                                               const QString& AIdent) const {
     if (IsMarked(AIdent)) return std::nullopt;  // in a system file that is a mark, never a name
-    if (std::optional<QString> Value = AFile.Doc.Find(ASection, AIdent)) return Value;
+    if (std::optional<QString> Value = DocOf(AFile).Find(ASection, AIdent)) return Value;
     if (AFile.MarkedKeys.isEmpty()) return std::nullopt;
     return AFile.MarkedKeys.value(KeyOf(ASection, AIdent));
 }
@@ -152,7 +161,7 @@ QStringList TIniCascade::SectionNames(const TIniDocument& AUser) const {
         }
     };
     Add(AUser.SectionNames());
-    for (const TSystemFile& File : FFiles) Add(File.Doc.SectionNames());
+    for (const TSystemFile& File : FFiles) Add(DocOf(File).SectionNames());
     return Names;
 }
 
@@ -167,13 +176,13 @@ QStringList TIniCascade::KeyNames(const TIniDocument& AUser, const QString& ASec
     };
     for (const QString& Name : AUser.KeyNames(ASection)) Add(Name);
     for (const TSystemFile& File : FFiles)
-        for (const QString& Name : File.Doc.KeyNames(ASection)) Add(IsMarked(Name) ? MarkedBase(Name) : Name);
+        for (const QString& Name : DocOf(File).KeyNames(ASection)) Add(IsMarked(Name) ? MarkedBase(Name) : Name);
     return Names;
 }
 
 bool TIniCascade::HasSection(const TIniDocument& AUser, const QString& ASection) const {
     return AUser.HasSection(ASection) ||
-        std::any_of(FFiles.cbegin(), FFiles.cend(), [&](const TSystemFile& AFile) { return AFile.Doc.HasSection(ASection); });
+        std::any_of(FFiles.cbegin(), FFiles.cend(), [&](const TSystemFile& AFile) { return DocOf(AFile).HasSection(ASection); });
 }
 
 }  // namespace velkor::ini

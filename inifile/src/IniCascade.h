@@ -48,13 +48,18 @@ private:
         bool Loaded = false;
         TFileIdentity Identity;
         QByteArray Raw;
-        TIniDocument Doc;
+        // Parsed when a value is first asked of it: a load whose user's file
+        // holds every key needs none, and a file without marks holds no lock.
+        mutable bool Parsed = false;
+        mutable TIniDocument Doc;
         // Keys written as "Key[$i]", by MarkKey, with the value the line gives.
         QHash<QString, std::optional<QString>> MarkedKeys;
         QSet<QString> LockedSections;  // by MatchedName
     };
     // The file's own value of the key, mark lines included.
     std::optional<QString> FileValue(const TSystemFile& AFile, const QString& ASection, const QString& AIdent) const;
+    // The file's parsed copy, parsed now where it is not yet.
+    const TIniDocument& DocOf(const TSystemFile& AFile) const;
     void ReadMarks(TSystemFile& AFile);
     void CollectLocks();
 
