@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "IniNames.h"
+#include "TextHash.h"
 
 namespace velkor::ini {
 
@@ -20,6 +21,12 @@ QString MarkedBase(QStringView AName) { return TrimmedName(TrimmedName(AName).ch
 
 // One text per key, as names are matched.
 QString KeyOf(const QString& ASection, QStringView AIdent) { return MatchedName(ASection) + u'\n' + MatchedName(AIdent); }
+
+// The hashes locks are found by: names that are one share them.
+std::size_t SectionHash(QStringView ASection) { return NameHash(TrimmedName(ASection)); }
+std::size_t KeyHash(QStringView ASection, QStringView AIdent) {
+    return SectionHash(ASection) * 0x9E3779B97F4A7C15ull ^ NameHash(TrimmedName(AIdent));
+}
 
 }  // namespace
 
@@ -96,14 +103,28 @@ void TIniCascade::ReadMarks(TSystemFile& AFile) {
     }
 }
 
+void TIniCascade::AddLock(TLocks& ALocks, std::size_t AHash, const TLock& ALock) {
+    const auto [From, To] = ALocks.equal_range(AHash);
+    for (auto It = From; It != To; ++It)
+        if (It->second.Section == ALock.Section && It->second.Key == ALock.Key) {
+            It->second.File = ALock.File;
+            return;
+        }
+    ALocks.emplace(AHash, ALock);
+}
+
 void TIniCascade::CollectLocks() {
     FSectionLocks.clear();
     FKeyLocks.clear();
     // Later files are less important: they are applied first, and their lock stands.
     for (std::size_t I = 0; I < FFiles.size(); ++I) {
-        for (const QString& Section : FFiles[I].LockedSections) FSectionLocks.insert(Section, static_cast<int>(I));
-        for (auto It = FFiles[I].MarkedKeys.cbegin(); It != FFiles[I].MarkedKeys.cend(); ++It)
-            FKeyLocks.insert(It.key(), static_cast<int>(I));
+        const int File = static_cast<int>(I);
+        for (const QString& Section : FFiles[I].LockedSections) AddLock(FSectionLocks, SectionHash(Section), {Section, {}, File});
+        for (auto It = FFiles[I].MarkedKeys.cbegin(); It != FFiles[I].MarkedKeys.cend(); ++It) {
+            const qsizetype Cut = It.key().indexOf(u'\n');  // a section's name never holds a line break
+            const QString Section = It.key().left(Cut), Key = It.key().mid(Cut + 1);
+            AddLock(FKeyLocks, KeyHash(Section, Key), {Section, Key, File});
+        }
     }
 }
 
@@ -117,8 +138,17 @@ std::optional<QString> TIniCascade::FileValue(const TSystemFile& AFile, const QS
 
 int TIniCascade::LockOf(const QString& ASection, const QString& AIdent) const {
     int Lock = -1;
-    if (!FSectionLocks.isEmpty()) Lock = FSectionLocks.value(MatchedName(ASection), -1);
-    if (!FKeyLocks.isEmpty()) Lock = std::max(Lock, FKeyLocks.value(KeyOf(ASection, AIdent), -1));
+    if (!FSectionLocks.empty()) {
+        const auto [From, To] = FSectionLocks.equal_range(SectionHash(ASection));
+        for (auto It = From; It != To; ++It)
+            if (SameTrimmedName(It->second.Section, ASection)) Lock = std::max(Lock, It->second.File);
+    }
+    if (!FKeyLocks.empty()) {
+        const auto [From, To] = FKeyLocks.equal_range(KeyHash(ASection, AIdent));
+        for (auto It = From; It != To; ++It)
+            if (SameTrimmedName(It->second.Section, ASection) && SameTrimmedName(It->second.Key, AIdent))
+                Lock = std::max(Lock, It->second.File);
+    }
     return Lock;
 }
 
@@ -142,7 +172,7 @@ std::optional<QString> TIniCascade::SystemValue(const QString& ASection, const Q
 }
 
 QString TIniCascade::Refusal(const std::vector<TMergedWrite>& AWrites) const {
-    if (FSectionLocks.isEmpty() && FKeyLocks.isEmpty()) return QString();
+    if (FSectionLocks.empty() && FKeyLocks.empty()) return QString();
     for (const TMergedWrite& W : AWrites)
         if (const int Lock = LockOf(*W.Section, *W.Ident); Lock >= 0)
             return QStringLiteral("%1/%2 is locked by %3").arg(*W.Section, *W.Ident, FGiven[Lock]);

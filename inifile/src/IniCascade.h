@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "FileStore.h"
@@ -65,10 +66,18 @@ private:
 
     QStringList FGiven;
     std::vector<TSystemFile> FFiles;
-    // The least important locking file of each locked section and key: the
-    // first lock met as the files are applied wins.
-    QHash<QString, int> FSectionLocks;
-    QHash<QString, int> FKeyLocks;
+    // The least important locking file of each locked section and key (the
+    // first lock met as the files are applied wins), by the names' hashes:
+    // every read asks, and matching names by hash and compare makes no copy.
+    struct TLock {
+        QString Section;  // as MatchedName gives it
+        QString Key;      // the same; empty for a section's lock
+        int File = -1;
+    };
+    using TLocks = std::unordered_multimap<std::size_t, TLock>;
+    static void AddLock(TLocks& ALocks, std::size_t AHash, const TLock& ALock);
+    TLocks FSectionLocks;
+    TLocks FKeyLocks;
 };
 
 }  // namespace velkor::ini

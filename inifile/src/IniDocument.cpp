@@ -731,4 +731,6 @@ void TIniDocument::EraseSection(const QString& ASection) {
 
 QStringView TrimmedName(QStringView AName) { return TrimmedBlanks(AName); }
 
+bool SameTrimmedName(QStringView A, QStringView B) { return SameName(TrimmedBlanks(A), TrimmedBlanks(B)); }
+
 }  // namespace velkor::ini

@@ -232,5 +232,7 @@ private:
 
 // The name with the blanks at either end removed, as every name is read.
 QStringView TrimmedName(QStringView AName);
+// Whether two names are one, as sections and keys are matched.
+bool SameTrimmedName(QStringView A, QStringView B);
 
 }  // namespace velkor::ini
