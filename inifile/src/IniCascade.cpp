@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 
 #include "IniNames.h"
 #include "TextHash.h"
@@ -21,6 +22,20 @@ QString MarkedBase(QStringView AName) { return TrimmedName(TrimmedName(AName).ch
 
 // One text per key, as names are matched.
 QString KeyOf(const QString& ASection, QStringView AIdent) { return MatchedName(ASection) + u'\n' + MatchedName(AIdent); }
+
+// Whether the bytes hold "$i", in one byte per character or in UTF-16
+// either way ("$", 0, "i"). The search for '$' runs at memchr's speed: a
+// general search for the pair cost a third of a load over such a file.
+bool MayHoldMark(const QByteArray& ABytes) {
+    const char* const End = ABytes.constData() + ABytes.size();
+    for (const char* P = ABytes.constData(); P < End; ++P) {
+        P = static_cast<const char*>(std::memchr(P, '$', static_cast<std::size_t>(End - P)));
+        if (!P) return false;
+        if (End - P > 1 && P[1] == 'i') return true;
+        if (End - P > 2 && P[1] == '\0' && P[2] == 'i') return true;
+    }
+    return false;
+}
 
 // The hashes locks are found by: names that are one share them.
 std::size_t SectionHash(QStringView ASection) { return NameHash(TrimmedName(ASection)); }
@@ -87,7 +102,7 @@ void TIniCascade::ReadMarks(TSystemFile& AFile) {
     AFile.LockedSections.clear();
     // Most files lock nothing: their bytes tell at once, without a list of
     // every name. "$i" in one byte per character, or in UTF-16 either way.
-    if (!AFile.Raw.contains("$i") && !AFile.Raw.contains(QByteArrayView("$\0i", 3))) return;
+    if (!MayHoldMark(AFile.Raw)) return;
     const TIniDocument& Doc = DocOf(AFile);
     QSet<QString> Seen;
     for (const QString& Section : Doc.SectionNames()) {
