@@ -22,6 +22,10 @@
 #include "DialogBench.h"
 #include "GetterBench.h"
 #include "ImportBench.h"
+#include "ListingBench.h"
+#ifdef VELKOR_BENCH_QUICK
+#include "QuickBench.h"
+#endif
 #include <velkor/uVelkor.h>
 
 using namespace velkor;
@@ -369,6 +373,10 @@ int main(int argc, char** argv) {
     RegisterDialogBenchmarks();
     RegisterGetterBenchmarks();
     RegisterImportBenchmarks();
+    RegisterListingBenchmarks();
+#ifdef VELKOR_BENCH_QUICK
+    RegisterQuickBenchmarks();
+#endif
 
     benchmark::Initialize(&argc, argv);
     TBenchTable Table;

@@ -1,9 +1,16 @@
 #pragma once
 // What a parameter set asks of one bound control, whatever toolkit draws it:
 // a widget kind and a Qt Quick kind answer the same questions, so that the
-// set's loading, saving, merging and following are written once.
+// set's loading, saving, merging and following are written once. A question
+// the set asks later is added here, and answered by the kinds, never by the
+// public classes.
 #include <QString>
 #include <optional>
+
+#include "Kinds.h"
+
+class QMetaMethod;
+class QObject;
 
 namespace velkor::core {
 
@@ -21,6 +28,16 @@ public:
     // What ShowStored(AText) would make the control show, in stored form,
     // without touching it; nothing where that cannot be told beforehand.
     virtual std::optional<QString> WouldShow(const std::optional<QString>& AText) const = 0;
+    // The default, in stored form.
+    virtual QString Default() const = 0;
+    // Sets the default from its stored form, as the form's marks give it.
+    virtual void SetDefault(const QString& AStored) = 0;
+    // What bounds a value the control is given (a range, a length, its
+    // choices), read from the control as it is now.
+    virtual kinds::TLimits Limits() const = 0;
+    // Calls ASlot, a slot of AReceiver taking no arguments, each time the
+    // control's value changes.
+    virtual void Watch(QObject* AReceiver, const QMetaMethod& ASlot) = 0;
     // A system file locks the value (or no longer does): a locked control is
     // not to be enabled. Told by a load that finds the key locked, and by the
     // next that finds it free.

@@ -1,19 +1,31 @@
 #include "SetCore.h"
 
+#include "PathWatch.h"
+
 #include <velkor/SysUtils.h>
 
-#include <QDir>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace velkor::core {
 
 using ini::ValueHash;
+
+namespace {
+
+// Appends AName to AList unless it holds it already; ASeen holds AList's
+// names, so that thousands of keys are not each compared with all before them.
+void AppendOnce(QStringList& AList, QSet<QString>& ASeen, const QString& AName) {
+    if (ASeen.contains(AName)) return;
+    ASeen.insert(AName);
+    AList << AName;
+}
+
+}  // namespace
 
 TSetCore::TSetCore() = default;
 
@@ -99,7 +111,6 @@ QStringList TSetCore::Save() {
     std::vector<ini::TMergedWrite> Writes;
     const std::size_t N = Count();  // asking for values runs no control's slots
     Writes.reserve(N);
-    std::size_t Used = 0;  // of FValueCopies
     // The system files' locks and defaults as they stand now, read once.
     TIniFile* const Layered = ini::HasSystemFiles(*FIniFile) ? FIniFile : nullptr;
     if (Layered) Layered->BeginReads();
@@ -128,32 +139,17 @@ QStringList TSetCore::Save() {
             Erase = !FWriteDefaults && Slot.Value.WouldShow(std::nullopt) == Text;
         }
         Bound.Merge.Kept = false;
-        // The write reads the value's characters long after the control gave
-        // them, and a save of thousands waited on each in turn. Copied now,
-        // while they are at hand, into one buffer, they are read in order
-        // (save_changed at 10,000 keys: a tenth less CPU time).
-        QString Value = std::move(*Text);
-        const std::size_t Size = static_cast<std::size_t>(Value.size());
-        if (Size > 0 && Used + Size <= FValueCopies.size()) {
-            char16_t* const Copy = FValueCopies.data() + Used;
-            std::memcpy(Copy, Value.constData(), Size * sizeof(char16_t));
-            Value = QString::fromRawData(reinterpret_cast<const QChar*>(Copy), Value.size());
-        }
-        Used += Size;
-        Writes.push_back({&SectionOf(Bound), &Bound.Key, std::move(Value), Erase, &Bound.Merge});
+        Writes.push_back({&SectionOf(Bound), &Bound.Key, *std::move(Text), Erase, &Bound.Merge});
     }
     EndReads.dismiss();
     if (Layered) Layered->EndReads();
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
     const bool AnyKept = ini::WriteMerged(*FIniFile, Writes);
-    Writes.clear();  // its values point into FValueCopies
-    // Room for as much again next time, and a quarter more; a value that does
-    // not fit is written from the control's own text.
-    if (const std::size_t Want = Used + Used / 4; FValueCopies.size() < Want) FValueCopies.resize(Want);
 
     // Untouched controls whose key another program changed show what the file
     // kept, as following would show it.
     QStringList Kept;
+    QSet<QString> KeptSeen;
     if (AnyKept) {
         const TQuietScope Quiet(*this);
         for (std::size_t I = 0; I < Count(); ++I) {
@@ -162,14 +158,14 @@ QStringList TSetCore::Save() {
             Slot.Binding.Merge.Kept = false;
             const QString Name = this->Name(Slot.Binding);
             ShowLayers(I, Slot, ini::ReadLayers(*FIniFile, SectionOf(Slot.Binding), Slot.Binding.Key));
-            if (!Kept.contains(Name)) Kept << Name;
+            AppendOnce(Kept, KeptSeen, Name);
         }
     }
     if (FFollowFile) FSeen = StoredValues();  // our own change is no news
     return Kept;
 }
 
-bool TSetCore::HasChanged() {
+bool TSetCore::HasChanged() const {
     TIniFile* const File = FIniFile;
     if (File) File->BeginReads();
     const auto EndReads = qScopeGuard([File] {
@@ -203,7 +199,7 @@ ini::TKeyLayers TSetCore::DefaultLayers(const TBinding& ABinding) const {
     return ini::ReadLayers(*FIniFile, SectionOf(ABinding), ABinding.Key);
 }
 
-bool TSetCore::IsDefault() {
+bool TSetCore::IsDefault() const {
     TIniFile* const File = FIniFile;
     if (File) File->BeginReads();
     const auto EndReads = qScopeGuard([File] {
@@ -240,6 +236,15 @@ bool TSetCore::RestoreDefaults() {
     return Any;
 }
 
+TSetCore::TMoved TSetCore::Reassess() {
+    const bool Changed = HasChanged();
+    const bool Default = IsDefault();
+    const TMoved Moved{Changed != FLastChanged, Default != FLastDefault};
+    FLastChanged = Changed;
+    FLastDefault = Default;
+    return Moved;
+}
+
 void TSetCore::SetFollowFile(bool AFollow) {
     if (AFollow == FFollowFile) return;
     FFollowFile = AFollow;
@@ -247,12 +252,9 @@ void TSetCore::SetFollowFile(bool AFollow) {
     FFollowTimer.reset();
     if (!AFollow) return;
     // The kernel tells of changes (inotify): nothing runs while none come.
-    FWatcher = std::make_unique<QFileSystemWatcher>();
+    FWatcher = std::make_unique<TPathWatch>([this] { FileTouched(); });
     FFollowTimer = std::make_unique<QTimer>();
     FFollowTimer->setSingleShot(true);
-    const auto Touched = [this] { FileTouched(); };
-    QObject::connect(FWatcher.get(), &QFileSystemWatcher::fileChanged, FWatcher.get(), Touched);
-    QObject::connect(FWatcher.get(), &QFileSystemWatcher::directoryChanged, FWatcher.get(), Touched);
     QObject::connect(FFollowTimer.get(), &QTimer::timeout, FFollowTimer.get(), [this] { Follow(); });
     FileTouched();
     FSeen = StoredValues();
@@ -265,26 +267,6 @@ namespace {
 constexpr int csFollowQuiet = 100;
 constexpr int csFollowMaxWait = 1000;
 
-// What to watch so that every way the file can change is heard of: the file
-// (through a symlink, its target), the folder of the file and of a link's
-// target, and where a folder is missing, its nearest existing parent, until
-// it is back.
-QStringList WatchPaths(const QString& AFile) {
-    QStringList Paths;
-    const QFileInfo File(AFile);
-    QDir Folder = File.dir();
-    while (!Folder.exists() && Folder.cdUp()) {
-    }
-    Paths << Folder.absolutePath();
-    if (File.exists()) Paths << File.absoluteFilePath();
-    if (File.isSymLink()) {
-        const QFileInfo Target(File.symLinkTarget());
-        if (Target.dir().exists()) Paths << Target.absolutePath();
-    }
-    Paths.removeDuplicates();
-    return Paths;
-}
-
 }  // namespace
 
 void TSetCore::FileTouched() {
@@ -292,14 +274,12 @@ void TSetCore::FileTouched() {
     // Watches are made afresh each time: a folder renamed away and made anew,
     // a file replaced by rename, a link pointed elsewhere are all other
     // inodes under the same names.
-    const QStringList Watched = FWatcher->files() + FWatcher->directories();
-    if (!Watched.isEmpty()) FWatcher->removePaths(Watched);
-    FWatcher->addPaths(WatchPaths(FIniFile->FilePath()));
+    FWatcher->Watch(FIniFile->FilePath());
     if (!FFollowTimer->isActive()) FBurst.start();
     FFollowTimer->start(static_cast<int>(std::clamp<qint64>(csFollowMaxWait - FBurst.elapsed(), 0, csFollowQuiet)));
 }
 
-TSetCore::TStoredValues TSetCore::StoredValues() {
+TSetCore::TStoredValues TSetCore::StoredValues() const {
     TStoredValues Values;
     if (!FIniFile) return Values;
     FIniFile->BeginReads();
@@ -320,6 +300,7 @@ void TSetCore::Follow() {
     // A file that could not be read holds nothing to follow, as a deleted one.
     if (FIniFile->Status() == isAccessError) return;
     QStringList Keys;
+    QSet<QString> KeysSeen;
     {
         const TQuietScope Quiet(*this);
         for (std::size_t I = 0; I < Count(); ++I) {
@@ -327,7 +308,7 @@ void TSetCore::Follow() {
             const QPair<QString, QString> Where{SectionOf(Slot.Binding), Slot.Binding.Key};
             const std::optional<QString> Stored = Now.value(Where);
             if (Stored == FSeen.value(Where)) continue;
-            if (const QString Name = this->Name(Slot.Binding); !Keys.contains(Name)) Keys << Name;
+            AppendOnce(Keys, KeysSeen, this->Name(Slot.Binding));
             // A control its user changed keeps the user's value; a lock
             // is taken up by the next load.
             if (Slot.Binding.Locked || !Untouched(Slot)) continue;

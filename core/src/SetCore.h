@@ -4,7 +4,6 @@
 // tells whether anything changed or shows its default, and follows the file
 // as other programs change it. A front end (the widget set, a Qt Quick form)
 // derives from it and hands it its bindings.
-#include <velkor/Export.h>
 #include <velkor/IniFiles.h>
 
 #include <QElapsedTimer>
@@ -21,10 +20,11 @@
 #include "IniMerge.h"
 #include "IniSystem.h"
 
-class QFileSystemWatcher;
 class QTimer;
 
 namespace velkor::core {
+
+class TPathWatch;
 
 // What a set keeps of one binding besides its value.
 struct TBinding {
@@ -40,7 +40,7 @@ struct TBinding {
     bool Locked = false;
 };
 
-class VELKOR_API TSetCore {
+class TSetCore {
 public:
     TSetCore();
     TSetCore(const TSetCore&) = delete;
@@ -66,10 +66,19 @@ public:
     // EIniFileException, with nothing written. Returns the names of the keys
     // whose untouched controls now show another program's value, kept.
     QStringList Save();
-    bool HasChanged();
-    bool IsDefault();
+    bool HasChanged() const;
+    bool IsDefault() const;
     // Shows every default; whether anything changed.
     bool RestoreDefaults();
+    // Which of HasChanged and IsDefault give another answer than when last
+    // asked here; the answers are kept for LastChanged and LastDefault.
+    struct TMoved {
+        bool Changed = false;
+        bool Default = false;
+    };
+    TMoved Reassess();
+    bool LastChanged() const { return FLastChanged; }
+    bool LastDefault() const { return FLastDefault; }
     // Forgets what every control showed: the file or section is another one.
     void ForgetSynced();
 
@@ -91,8 +100,9 @@ protected:
     // The bindings, by index; a front end brings them in line on each call.
     // A control's slot may bind more while the set shows a value: a slot is
     // looked up again after that, never kept.
-    virtual std::size_t Count() = 0;
-    virtual TSlot At(std::size_t AIndex) = 0;
+    // Asking changes nothing: the bindings are the front end's.
+    virtual std::size_t Count() const = 0;
+    virtual TSlot At(std::size_t AIndex) const = 0;
     // Another program changed the stored values of these keys (see Name).
     virtual void FileChanged(const QStringList& AKeys) = 0;
 
@@ -126,7 +136,7 @@ private:
     static bool Untouched(const TSlot& ASlot);
     // The bound keys' stored values now, by section and key.
     using TStoredValues = QHash<QPair<QString, QString>, std::optional<QString>>;
-    TStoredValues StoredValues();
+    TStoredValues StoredValues() const;
     // Re-arms the watcher, and picks up what another program changed.
     void FileTouched();
     void Follow();
@@ -135,10 +145,9 @@ private:
     QString FSectionIndent = QStringLiteral("Main");
     int FQuiet = 0;
     bool FFollowFile = false;
-    // The last save's values, copied as the controls gave them; kept, at its
-    // size, for the next save (see Save).
-    std::vector<char16_t> FValueCopies;
-    std::unique_ptr<QFileSystemWatcher> FWatcher;  // while following
+    bool FLastChanged = false;  // as Reassess last found them
+    bool FLastDefault = true;
+    std::unique_ptr<TPathWatch> FWatcher;          // while following
     std::unique_ptr<QTimer> FFollowTimer;          // gathers a burst of changes into one look
     QElapsedTimer FBurst;                          // since the burst's first change
     TStoredValues FSeen;                           // stored values as last seen

@@ -60,7 +60,8 @@ public:
 
     // Whether a section of that name exists.
     bool HasSection(const QString& ASection) const { return SectionIndexOf(ASection) >= 0; }
-    // The sections' names, and a section's keys, in file order.
+    // The sections' names, each once as first spelled, and a section's keys,
+    // in file order.
     QStringList SectionNames() const;
     QStringList KeyNames(const QString& ASection) const;
 
@@ -93,12 +94,17 @@ private:
     // line costs 24 bytes instead of 64, which is most of a short line's memory.
     enum TEol : std::uint8_t { eolNone, eolLf, eolCr, eolCrLf };  // eolNone: the last line may have none
     struct TLine {
-        const char* Data = nullptr;     // encoded, without the line end: in FRaw, or in the arena once changed
+        // Encoded, without the line end: in FRaw, or in the arena once
+        // changed; null for a line erased since the last Serialize.
+        const char* Data = nullptr;
         const QChar* KeyData = nullptr; // the name, in the name chunks, on the line each key of a section is read from
         std::uint32_t Size = 0;         // of the text, in bytes
         std::uint32_t KeyLength : 30 = 0;
         std::uint32_t Eol : 2 = eolNone;
         QByteArrayView Text() const { return QByteArrayView(Data, Size); }
+        // Erased: no text, no line end, no key. It stays in its place until the
+        // next Serialize, so that no other line's index changes meanwhile.
+        bool Gone() const { return Data == nullptr; }
         QStringView Key() const { return KeyData ? QStringView(KeyData, KeyLength) : QStringView(); }
         void SetKey(QStringView AName) {
             KeyData = AName.constData();
@@ -123,6 +129,8 @@ private:
         std::uint32_t First = 0;
         std::uint32_t Count = 0;
         int LastContent = -1;  // last line that is neither blank nor a comment
+        // Some key has a later line of its name, which a read never sees.
+        bool Shadows = false;
         std::unique_ptr<TSectionExtra> Extra;
     };
     std::span<TLine> Lines(TSection& ASection);
@@ -145,10 +153,20 @@ private:
     int KeyLine(int ASection, QStringView AIdent) const;
     // Hashes the section's keys once it is too long to scan.
     void IndexKeys(TSection& ASection);
+    // Erases line AIndex of section ASection, leaving it Gone.
+    void EraseLine(TSection& ASection, std::size_t AIndex);
+    // The section's last line that is not Gone.
+    TLine& LastLine(TSection& ASection);
+    // Drops the Gone lines of a section just copied to AFlat from AFirst on,
+    // and finds its keys afresh, their lines having moved.
+    void DropGoneLines(TSection& ASection, std::vector<TLine>& AFlat, std::size_t AFirst);
     // A copy of the name in the name chunks, which never move.
     QStringView KeepName(QStringView AName);
     // The index of the first section of that name, or -1.
     int SectionIndexOf(const QString& ASection) const;
+    // Whether section AIndex, named AName, is the first of that name: the one
+    // a read sees.
+    bool FirstOfName(int AIndex, QStringView AName) const;
     // Ends the file's last line, and follows it with a blank line unless it is
     // one, or the file is empty: a new section is set apart from the one before.
     void StartNewSection();
@@ -173,11 +191,9 @@ private:
     bool ReadsAs(QByteArrayView AText, qsizetype AStart, qsizetype AFrom, qsizetype ATo, const QString& AValue,
                  const char* AEncoded, const char* AEnd) const;
     // Room for changed lines, and for a value encoded to be compared: chunks
-    // that never move, so lines can point into them. Against a string per
-    // line: a save of changed values costs 14% fewer instructions per
-    // parameter (2602 against 3031), of unchanged values 10% (1674 against
-    // 1860; scripts/bench-instructions), and in time 6-11% less
-    // (scripts/bench-ab, medians of 4 rounds).
+    // that never move, so lines can point into them. Saves cost fewer
+    // instructions and less time than with a string per line
+    // (docs/benchmarks.md).
     char* Allocate(qsizetype ASize);
     // A key name read from the file, held in shared chunks rather than one
     // allocation each: parsing is faster, and look-ups in file order read
@@ -196,9 +212,9 @@ private:
     // FLines holds other lines than the sections', in their order: some
     // section has lines of its own, or sections were removed.
     bool FScattered = false;
-    // The bytes of the save before FRaw's, for reuse. Without it, and the read
-    // buffer kept beside it, saves of changed values took 946-1228 ns per
-    // parameter at 10,000 keys against 725-862 (scripts/bench-ab, 4 rounds).
+    // The bytes of the save before FRaw's, for reuse: without it, and the
+    // read buffer kept beside it, a large save of changed values pays page
+    // faults for fresh memory each time (docs/benchmarks.md).
     QByteArray FSpare;
     std::vector<QByteArray> FArena;       // changed lines until the next Serialize
     std::size_t FArenaChunk = 0;          // the chunk in use, and how much of it is
@@ -211,17 +227,13 @@ private:
     // Moves on to a chunk with room for ASize bytes, kept or new.
     void NextArenaChunk(qsizetype ASize);
     // Chunks of key names, filled by Parse and by new keys, never changed or
-    // moved. Against a string per name: peak memory of a read 13.8 bytes per
-    // byte of file against 17.8 for a million short lines, 24.1 against 27.7
-    // for 10^5 one-key sections (velkor_memory); loads of 100 and 1,000 keys
-    // 7-9% faster by the median of 4 rounds (scripts/bench-ab).
+    // moved. Against a string per name, a read holds less memory and loads
+    // run faster (docs/benchmarks.md).
     std::vector<QString> FNames;
     qsizetype FNamesUsed = 0;             // of the last chunk
     // The section last looked up, and its index: a load or save names one
-    // section thousands of times, mostly in one shared string. Without it a
-    // save of unchanged values costs 12% more instructions per parameter, a
-    // load 5% and a save of changed values 7% (scripts/bench-instructions);
-    // in time, within the spread of scripts/bench-ab.
+    // section thousands of times, mostly in one shared string, which is then
+    // known without comparing names (instructions saved: docs/benchmarks.md).
     mutable QString FLastSection;
     mutable int FLastSectionIndex = -1;
     // The key line found last: sets are mostly loaded and saved in the order

@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -32,8 +33,8 @@ constexpr std::size_t csTextsAhead = 6;
 
 // Asks the processor to fetch a write's key record, merge record and the
 // start of its value. Each is a heap block of its own, and in a save of
-// thousands of values, waiting for them one after another took a third to
-// half of the loop's time (save_changed at 10,000 keys).
+// thousands of values, waiting for them one after another took much of the
+// loop's time (docs/benchmarks.md).
 void PrefetchRecords(const TMergedWrite& AWrite) {
     __builtin_prefetch(AWrite.Ident);
     __builtin_prefetch(AWrite.Merge);
@@ -46,6 +47,11 @@ void PrefetchRecords(const TMergedWrite& AWrite) {
 
 // The key's characters, once its record is at hand.
 void PrefetchKey(const TMergedWrite& AWrite) { __builtin_prefetch(AWrite.Ident->constData()); }
+
+// Why the bytes a write would produce cannot replace the file: a file over the
+// size limit could never be read again, so the library would lock itself out.
+// EFBIG, as for a file that is too large already; 0 when they can.
+int SizeRefusal(const QByteArray& ABytes) { return ABytes.size() > csMaxFileSize ? EFBIG : 0; }
 
 }  // namespace
 
@@ -171,13 +177,13 @@ const TIniDocument& TIniFilePrivate::Current() {
     return FDoc;
 }
 
-std::optional<QString> TIniFile::ReadValue(const QString& Section, const QString& Ident) {
+std::optional<QString> TIniFile::ReadValue(const QString& Section, const QString& Ident) const {
     const TIniDocument& Doc = FPrivate->Current();
     if (FPrivate->FCascade) return FPrivate->FCascade->Read(Doc, Section, Ident);
     return Doc.Find(Section, Ident);
 }
 
-QStringList TIniFile::ReadSection(const QString& Section) {
+QStringList TIniFile::ReadSection(const QString& Section) const {
     const TIniDocument& Doc = FPrivate->Current();
     if (FPrivate->FCascade) return FPrivate->FCascade->KeyNames(Doc, Section);
     QStringList Names;
@@ -186,23 +192,17 @@ QStringList TIniFile::ReadSection(const QString& Section) {
     return Names;
 }
 
-QStringList TIniFile::ReadSections() {
+QStringList TIniFile::ReadSections() const {
     if (FPrivate->FCascade) return FPrivate->FCascade->SectionNames(FPrivate->Current());
-    QStringList Names;
-    for (const QString& Name : FPrivate->Current().SectionNames()) {
-        const bool Seen = std::any_of(Names.cbegin(), Names.cend(),
-                                      [&Name](const QString& AOther) { return velkor::SameText(AOther, Name); });
-        if (!Seen) Names << Name;
-    }
-    return Names;
+    return FPrivate->Current().SectionNames();
 }
 
-bool TIniFile::SectionExists(const QString& Section) {
+bool TIniFile::SectionExists(const QString& Section) const {
     const TIniDocument& Doc = FPrivate->Current();
     return FPrivate->FCascade ? FPrivate->FCascade->HasSection(Doc, Section) : Doc.HasSection(Section);
 }
 
-bool TIniFile::ValueExists(const QString& Section, const QString& Ident) { return ReadValue(Section, Ident).has_value(); }
+bool TIniFile::ValueExists(const QString& Section, const QString& Ident) const { return ReadValue(Section, Ident).has_value(); }
 
 QString TIniFile::StandardPath(const QString& AFileName) {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/' + AFileName;
@@ -232,15 +232,15 @@ bool TIniFile::IsLocked(const QString& Section, const QString& Ident) const {
     return FPrivate->FCascade->LockOf(Section, Ident) >= 0;
 }
 
-QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) {
+QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) const {
     return ReadValue(Section, Ident).value_or(Default);
 }
 
-int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) {
+int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) const {
     return velkor::StrToIntDef(ReadString(Section, Ident, QString()), Default);
 }
 
-bool TIniFile::ReadBool(const QString& Section, const QString& Ident, bool Default) {
+bool TIniFile::ReadBool(const QString& Section, const QString& Ident, bool Default) const {
     return TextToBool(ReadString(Section, Ident, QString()), Default);
 }
 
@@ -248,9 +248,8 @@ void velkor::ini::SetMerge(TIniMerge& AMerge, const QString& AShown, const std::
     AMerge.Known = true;
     AMerge.Shown = ValueHash(AShown);
     AMerge.Absent = !AStored;
-    // A value shown as read shares its text with what was read: one hash.
-    const bool Shared = AStored && AStored->constData() == AShown.constData() && AStored->size() == AShown.size();
-    AMerge.Stored = !AStored ? 0 : Shared ? AMerge.Shown : ValueHash(*AStored);
+    // A value shown as read needs no second hash.
+    AMerge.Stored = !AStored ? 0 : *AStored == AShown ? AMerge.Shown : ValueHash(*AStored);
 }
 
 QString TIniFile::Refusal(const QString& Section, const QString& Ident, const QString& Value) {
@@ -283,7 +282,9 @@ void TIniFile::DeleteKey(const QString& Section, const QString& Ident) {
 }
 
 void TIniFile::EraseSection(const QString& Section) {
-    if (!SectionExists(Section)) return;  // nothing to do: the file is not rewritten
+    // Nothing to do: the file is not rewritten. A file that cannot be read is
+    // refused, as a write is: nobody knows what sections it holds.
+    if (!SectionExists(Section) && FPrivate->FStatus != isAccessError) return;
     FPrivate->Change([this, &Section] { FPrivate->FDoc.EraseSection(Section); });
 }
 
@@ -329,8 +330,10 @@ void TIniFilePrivate::Change(const std::function<void()>& AApply) {
 
     QByteArray Bytes = FDoc.Serialize();
     if (const QString Why = FDoc.EncodingShift(Bytes); !Why.isEmpty()) Fail(Why, ieRefused);
+    if (const int Err = SizeRefusal(Bytes)) FailCode(Err);
     TFileIdentity Identity = Existed ? IdentityOf(Old) : TFileIdentity();
-    if (!Existed || Bytes != Raw) {
+    // A missing file that would stay empty (deletions from no file) is not made.
+    if (Existed ? Bytes != Raw : !Bytes.isEmpty()) {
         if (Existed)
             if (const int Err = CheckWritable(Lock.FolderFd(), Name, Old)) FailCode(Err);
         if (const int Err = ReplaceFileAtomically(Lock.FolderFd(), Name, Bytes, Existed ? &Old : nullptr))

@@ -1,20 +1,87 @@
 #pragma once
 // The widget side of the kinds: finds a widget's kind in the one table and
-// makes the parameter that adapts it; the radio buttons of a choice; the
-// limits a widget's properties give; the children of a form in the order a
-// user sees them.
+// makes the bound value that adapts it, the set core's one view of the
+// control; the radio buttons of a choice; the limits a widget's properties
+// give; the children of a form in the order a user sees them.
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
 #include <velkor/uVelkor.h>
 
+#include "BoundValue.h"
 #include "Kinds.h"
+#include "SetCore.h"
 
 class QAbstractButton;
 class QObject;
 
 namespace velkor {
+
+// A widget kind's answers to the set core, read from the parameter's control
+// and defaults. Made for a parameter when first asked, and again after each
+// Binding.
+class TWidgetValue : public core::TBoundValue {
+public:
+    explicit TWidgetValue(TParam& AParam) : FParam(AParam) {}
+
+    bool Live() const override { return FParam.Ctrl() != nullptr; }
+    // As the default type gives it.
+    QString Default() const override;
+    // As a text default.
+    void SetDefault(const QString& AStored) override;
+    kinds::TLimits Limits() const override { return {}; }
+    // The control's user property, whose change signal every kind but a few has.
+    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override;
+    // Disables the control, its buddy labels or a choice's buttons for a
+    // lock (uLocks.cpp).
+    void ShowLocked(bool ALocked) override;
+
+protected:
+    TWinControl* Ctrl() const { return FParam.Ctrl(); }
+    TParam& FParam;
+};
+
+// A kind with a stored form of its own: every kind but edits and check
+// boxes. What the control shows, in stored form, is its whole value.
+class TStoredValue : public TWidgetValue {
+public:
+    using TWidgetValue::TWidgetValue;
+
+    std::optional<QString> Stored() const override;
+    // The text, else the default; where neither converts the control keeps its value.
+    bool ShowStored(const std::optional<QString>& AText) override;
+    std::optional<QString> WouldShow(const std::optional<QString>& AText) const override;
+
+    // The control's value in stored form; the control is there.
+    virtual QString StoredValue() const = 0;
+    // Shows the stored value; false, with the control unchanged, where the
+    // text does not convert or there is no control.
+    virtual bool SetStoredValue(const QString& AText) = 0;
+    // The stored form the control would show for AText, within its limits,
+    // without touching it; nothing where the text does not convert.
+    virtual std::optional<QString> Converted(const QString& AText) const = 0;
+};
+
+// What a parameter holds beyond the fields its class shows: its bound value,
+// made when first asked, and what the set that holds it keeps of the binding.
+class TParamPrivate {
+public:
+    static TParamPrivate& Of(const TParam& AParam) { return *AParam.FPrivate; }
+
+    std::unique_ptr<TWidgetValue> Value;
+    bool Made = false;  // Value has been made for the present binding
+    core::TBinding Binding;
+    // The set whose list holds the parameter: told when it is bound anew.
+    QPointer<TVelkor> Set;
+};
+
+// The parameter's bound value; nullptr for one the set passes by (no control,
+// a class derived from an edit's or check box's, a kind of the program's own).
+TWidgetValue* ValueOf(const TParam& AParam);
+// The same, for a kind with a stored form of its own.
+TStoredValue* StoredValueOf(const TParam& AParam);
 
 // A new, unbound parameter of the kind that binds ACtrl; nothing, with AWhy
 // saying why, where none does.

@@ -9,16 +9,13 @@
 #include <QLabel>
 
 #include "WidgetKinds.h"
-#include "uVelkorPrivate.h"
 
 namespace velkor {
 
-// On the bound control while a system file locks its key.
-constexpr char csLocked[] = "_velkor_locked";
+namespace {
+
 // On each widget the set disabled for a lock: only those are enabled again.
 constexpr char csDisabledForLock[] = "_velkor_disabled_for_lock";
-
-namespace {
 
 void Disable(QWidget* AWidget, bool ALocked) {
     // Disabled by its own setEnabled(false), not merely through a parent's.
@@ -34,27 +31,23 @@ void Disable(QWidget* AWidget, bool ALocked) {
 
 }  // namespace
 
-void TParamValue::ShowLocked(bool ALocked) {
-    TWinControl* const Ctrl = FParam->Ctrl();
-    if (!Ctrl) return;
-    // Mostly nothing was locked and nothing is: one look.
-    if (!ALocked && !Ctrl->property(csLocked).toBool()) return;
-    Ctrl->setProperty(csLocked, ALocked ? QVariant(true) : QVariant());
+void TWidgetValue::ShowLocked(bool ALocked) {
+    TWinControl* const Control = Ctrl();
+    if (!Control) return;
     // A choice of radio buttons is its buttons, wherever they sit; the group
     // box around them stays enabled.
     QList<QWidget*> Widgets;
-    if (dynamic_cast<const TRadioGroupParam*>(FParam))
-        for (QAbstractButton* Button : RadioButtonsOf(Ctrl)) Widgets << Button;
+    if (dynamic_cast<const TRadioGroupParam*>(&FParam))
+        for (QAbstractButton* Button : RadioButtonsOf(Control)) Widgets << Button;
     else
-        Widgets << Ctrl;
+        Widgets << Control;
     // The labels that name them, as a dialog's buddies.
-    const QList<QLabel*> Labels = Ctrl->window()->findChildren<QLabel*>();
     const QList<QWidget*> Controls = Widgets;
-    for (QLabel* Label : Labels)
+    for (QLabel* Label : Control->window()->findChildren<QLabel*>())
         if (Label->buddy() && Controls.contains(Label->buddy())) Widgets << Label;
     for (QWidget* Widget : Widgets) Disable(Widget, ALocked);
 }
 
 }  // namespace velkor
 
-bool TParam::IsLocked() const { return FCtrl && FCtrl->property(velkor::csLocked).toBool(); }
+bool TParam::IsLocked() const { return velkor::TParamPrivate::Of(*this).Binding.Locked; }

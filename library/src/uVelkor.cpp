@@ -1,65 +1,47 @@
+#include <velkor/uParamKinds.h>
 #include <velkor/uVelkor.h>
 
-#include "ControlLimits.h"
 #include "Marks.h"
 #include "WidgetKinds.h"
+#include "TextHash.h"
 #include "uVelkorPrivate.h"
 
 #include <QButtonGroup>
 #include <QSet>
 
-#include <QScopeGuard>
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <typeinfo>
 #include <vector>
 
 using velkor::IntToStr;
 using velkor::StrToIntDef;
 using velkor::TVelkorPrivate;
 
+TBaseParam<TWinControl>::TBaseParam() : FPrivate(std::make_unique<velkor::TParamPrivate>()) {}
+
 TBaseParam<TWinControl>::~TBaseParam() = default;
 
 void TBaseParam<TWinControl>::Binding(TWinControl* ACtrl, const QString& AIndent) {
     FCtrl = ACtrl;
     FIndent = AIndent;
-    velkor::ParamsChanged();  // what a set recorded for the old control or key is void
+    // What a set recorded for the old control or key is void, and so is the
+    // kind it was bound as.
+    velkor::TParamPrivate& D = *FPrivate;
+    D.Value.reset();
+    D.Made = false;
+    D.Binding = {AIndent, QString(), {}};
+    if (D.Set) TVelkorPrivate::Rebound(*D.Set);
 }
 
-QString TBaseParam<TWinControl>::DefaultStored() const {
-    switch (FDefaultType) {
-        case dtInteger:
-            return IntToStr(FDefaultInteger);
-        case dtBoolean:
-            return TIniFile::BoolText(FDefaultBoolean);
-        default:
-            return FDefaultString;
-    }
+std::optional<QString> TBaseParam<TWinControl>::Stored() const {
+    const velkor::TWidgetValue* Value = velkor::ValueOf(*this);
+    return Value ? Value->Stored() : std::nullopt;
 }
 
-void TBaseParam<TWinControl>::Watch(QObject* AReceiver, const QMetaMethod& ASlot) const {
-    // Every kind's value is its user property, and so is its change signal.
-    TWinControl* Control = Ctrl();
-    if (!Control) return;
-    const QMetaProperty User = Control->metaObject()->userProperty();
-    if (User.hasNotifySignal()) QObject::connect(Control, User.notifySignal(), AReceiver, ASlot);
-}
+int TEditParam::AsInteger() const { return StrToIntDef(AsString(), 0); }
 
-namespace {
-
-// Only parameters of exactly the edit's and check box's classes are loaded and
-// saved: a class derived from them is passed by, unless it says otherwise.
-template <class TKind>
-bool Exactly(const TKind* AParam) {
-    return typeid(*AParam) == typeid(TKind);
-}
-
-}  // namespace
-
-int TEditParam::AsInteger() { return StrToIntDef(AsString(), 0); }
-
-QString TEditParam::AsString() { return Ctrl() ? Ctrl()->text() : QString(); }
+QString TEditParam::AsString() const { return Ctrl() ? Ctrl()->text() : QString(); }
 
 void TEditParam::SetInteger(int val) {
     TBaseParam<TEdit>::SetInteger(val);
@@ -75,36 +57,7 @@ void TEditParam::Binding(TWinControl* ACtrl, const QString& AIndent) {
     TBaseParam<TEdit>::Binding(ACtrl, AIndent);
 }
 
-std::optional<QString> TEditParam::Stored() const {
-    if (!Ctrl() || !Exactly(this)) return std::nullopt;
-    return Ctrl()->text();
-}
-
-bool TEditParam::ShowStored(const std::optional<QString>& AText) {
-    if (!Ctrl() || !Exactly(this) || DefaultType() == dtBoolean) return false;  // an edit has no Boolean form
-    if (DefaultType() == dtString)
-        Ctrl()->setText(AText ? *AText : DefaultString());  // what was read, as it is: no copy
-    else
-        Ctrl()->setText(IntToStr(AText ? StrToIntDef(*AText, DefaultInteger()) : DefaultInteger()));
-    return true;
-}
-
-std::optional<QString> TEditParam::WouldShow(const std::optional<QString>& AText) const {
-    if (!Ctrl() || !Exactly(this) || DefaultType() == dtBoolean) return std::nullopt;
-    const QString Text = DefaultType() == dtString
-                             ? AText.value_or(DefaultString())
-                             : IntToStr(AText ? StrToIntDef(*AText, DefaultInteger()) : DefaultInteger());
-    return velkor::LineEditWouldHold(Ctrl(), Text);
-}
-
-void TEditParam::SetDefaultStored(const QString& AText) {
-    if (Ctrl() && Ctrl()->property("iniType").toString() == QLatin1String("integer"))
-        SetDefaultInteger(StrToIntDef(AText, 0));
-    else
-        SetDefaultString(AText);
-}
-
-bool TCheckBoxParam::AsBoolean() { return Ctrl() && Ctrl()->isChecked(); }
+bool TCheckBoxParam::AsBoolean() const { return Ctrl() && Ctrl()->isChecked(); }
 
 void TCheckBoxParam::SetBoolean(bool val) {
     TBaseParam<TCheckBox>::SetBoolean(val);
@@ -114,27 +67,6 @@ void TCheckBoxParam::SetBoolean(bool val) {
 void TCheckBoxParam::Binding(TWinControl* ACtrl, const QString& AIndent) {
     TBaseParam<TCheckBox>::Binding(ACtrl, AIndent);
 }
-
-std::optional<QString> TCheckBoxParam::Stored() const {
-    if (!Ctrl() || !Exactly(this)) return std::nullopt;
-    return TIniFile::BoolText(Ctrl()->isChecked());
-}
-
-bool TCheckBoxParam::ShowStored(const std::optional<QString>& AText) {
-    const std::optional<QString> Text = WouldShow(AText);
-    if (!Text) return false;
-    Ctrl()->setChecked(*Text == TIniFile::BoolText(true));
-    return true;
-}
-
-std::optional<QString> TCheckBoxParam::WouldShow(const std::optional<QString>& AText) const {
-    if (!Ctrl() || !Exactly(this)) return std::nullopt;
-    return TIniFile::BoolText(AText ? TIniFile::TextToBool(*AText, DefaultBoolean()) : DefaultBoolean());
-}
-
-QString TCheckBoxParam::DefaultStored() const { return TIniFile::BoolText(DefaultBoolean()); }
-
-void TCheckBoxParam::SetDefaultStored(const QString& AText) { SetDefaultBoolean(TIniFile::TextToBool(AText, false)); }
 
 std::unique_ptr<TParam> TBaseParamList::NewParam(TWinControl* ACtrl) {
     QString Why;
@@ -149,12 +81,7 @@ TParam* TBaseParamList::Binding(TWinControl* ACtrl, const QString& AIndent) {
     return Param.release();
 }
 
-void TBaseParamList::Notify(TParam* Item, velkor::TCollectionNotification Action) {
-    TClassSimpleList<TParam>::Notify(Item, Action);
-    velkor::ParamsChanged();
-}
-
-TVelkor::TVelkor() : FPrivate(std::make_unique<TVelkorPrivate>(*this)) {}
+TVelkor::TVelkor() : FPrivate(std::make_unique<TVelkorPrivate>(*this)), FParamList(FPrivate->FList) {}
 
 TVelkor::~TVelkor() = default;
 
@@ -168,82 +95,109 @@ bool TVelkor::WriteDefaults() const { return FPrivate->FWriteDefaults; }
 
 void TVelkor::SetWriteDefaults(bool val) { FPrivate->FWriteDefaults = val; }
 
-TParam* TVelkor::Binding(TWinControl* ACtrl, const QString& AIndent) {
-    TParam* Param = FParamList.Binding(ACtrl, AIndent);
-    if (Param) FPrivate->Watch(Param);
-    return Param;
-}
+TParam* TVelkor::Binding(TWinControl* ACtrl, const QString& AIndent) { return Binding(ACtrl, QString(), AIndent); }
 
 TParam* TVelkor::Binding(TWinControl* ACtrl, const QString& ASection, const QString& AIndent) {
-    TParam* Param = Binding(ACtrl, AIndent);
-    if (Param) FPrivate->SetSection(Param, ASection);
+    TParam* Param = FParamList.Binding(ACtrl, AIndent);
+    if (!Param) return nullptr;
+    FPrivate->SetSection(Param, ASection);
+    FPrivate->Watch(Param);
+    FPrivate->Recheck();
     return Param;
 }
 
-// Each straight to the index, not through Get: a call less per look-up.
-TParam* TVelkor::Items(const QString& AIndent) const { return FPrivate->Find(AIndent); }
+TParam* TVelkor::Items(const QString& AIndent) const { return FPrivate->Find(QString(), AIndent); }
 
-TParam* TVelkor::operator[](const QString& AIndent) const { return FPrivate->Find(AIndent); }
-
-TParam* TVelkor::Get(const QString& AIndent) const { return FPrivate->Find(AIndent); }
+TParam* TVelkor::operator[](const QString& AIndent) const { return Items(AIndent); }
 
 TParam* TVelkor::Items(const QString& ASection, const QString& AIndent) const {
-    return FPrivate->Find(ASection.isEmpty() ? FPrivate->SectionIndent() : ASection, AIndent);
+    return FPrivate->Find(ASection, AIndent);
 }
 
-void TVelkor::SetIniFile(TIniFile* val) { FPrivate->SetIniFile(val); }
+void TVelkor::SetIniFile(TIniFile* val) {
+    FPrivate->SetIniFile(val);
+    FPrivate->Recheck();
+}
 
 void TVelkor::SetSectionIndent(const QString& val) {
     FPrivate->SetSectionIndent(val);
     FPrivate->ForgetIndex();
+    FPrivate->Recheck();
 }
 
 namespace velkor {
 
-void TVelkorPrivate::Rebuild() {
-    const TBaseParamList& List = Q.FParamList;
-    const auto Count = static_cast<std::size_t>(List.Count());
-    FGeneration = ParamsGeneration();
-    FIndexValid = false;
-    // What is known of a parameter carries over while it keeps its control
-    // and key; a parameter new to the list, or bound anew, starts afresh.
-    std::vector<TBound> Old = std::move(FBound);
-    bool Aligned = Old.size() == Count;
-    for (std::size_t I = 0; Aligned && I < Count; ++I) Aligned = Old[I].Param == List[static_cast<int>(I)];
-    QHash<const TParam*, std::size_t> Where;
-    if (!Aligned)
-        for (std::size_t I = 0; I < Old.size(); ++I) Where.insert(Old[I].Param, I);
-    FBound.clear();
-    FBound.reserve(Count);
-    for (std::size_t I = 0; I < Count; ++I) {
-        TParam* Param = List[static_cast<int>(I)];
-        const auto At = Aligned ? I : Where.value(Param, Old.size());
-        TBound* Was = At < Old.size() ? &Old[At] : nullptr;
-        const bool Same = Was && Was->Ctrl == Param->Ctrl() && Was->Key.size() == Param->Indent().size() &&
-                          Was->Key.constData() == Param->Indent().constData();
-        if (Same)
-            FBound.push_back(std::move(*Was));
-        else
-            FBound.emplace_back(Param, FPendingSections.value(Param));
-    }
-    FPendingSections.clear();  // what was not taken up is for parameters gone from the list
+namespace {
+
+// The set core's view of a parameter it passes by.
+class TNoValue final : public core::TBoundValue {
+public:
+    bool Live() const override { return false; }
+    std::optional<QString> Stored() const override { return std::nullopt; }
+    bool ShowStored(const std::optional<QString>&) override { return false; }
+    std::optional<QString> WouldShow(const std::optional<QString>&) const override { return std::nullopt; }
+    QString Default() const override { return QString(); }
+    void SetDefault(const QString&) override {}
+    kinds::TLimits Limits() const override { return {}; }
+    void Watch(QObject*, const QMetaMethod&) override {}
+};
+
+}  // namespace
+
+bool operator==(const TKeyName& A, const TKeyName& B) {
+    return SameText(A.Section, B.Section) && SameText(A.Key, B.Key);
 }
 
-void TVelkorPrivate::BuildIndex() {
-    FIndex.Build(Q.FParamList, SectionIndent(), [this](int AIndex) -> const QString& {
-        const QString& Section = FBound[static_cast<std::size_t>(AIndex)].Section;
-        return Section.isEmpty() ? SectionIndent() : Section;
-    });
+// The engine's hash of names, which folds ASCII letters as SameText does.
+size_t qHash(const TKeyName& AName, size_t ASeed) {
+    return ini::NameHash(AName.Key) ^ (ini::NameHash(AName.Section) * 0x9E3779B97F4A7C15ull) ^ ASeed;
+}
+
+core::TSetCore::TSlot TVelkorPrivate::At(std::size_t AIndex) const {
+    static TNoValue None;
+    TParam* Param = FList[static_cast<int>(AIndex)];
+    TWidgetValue* Value = ValueOf(*Param);
+    return {BindingOf(*Param), Value ? static_cast<core::TBoundValue&>(*Value) : None};
+}
+
+void TVelkorPrivate::TParams::Notify(TParam* Item, TCollectionNotification Action) {
+    TBaseParamList::Notify(Item, Action);
+    // A removed parameter may be freed already: only an added one is looked at.
+    if (Action == cnAdded) TParamPrivate::Of(*Item).Set = &FSet.Q;
+    FSet.ForgetIndex();
+}
+
+void TVelkorPrivate::SetSection(TParam* AParam, const QString& ASection) {
+    BindingOf(*AParam).Section = ASection;
+    ForgetIndex();
+}
+
+TParam* TVelkorPrivate::Find(const QString& ASection, const QString& AIndent) const {
+    if (!FIndexValid) BuildIndex();
+    return FIndex.value({ASection.isEmpty() ? SectionIndent() : ASection, AIndent}, nullptr);
+}
+
+void TVelkorPrivate::BuildIndex() const {
+    FIndex.clear();
+    FIndex.reserve(FList.Count());
+    for (TParam* Param : FList) {
+        const TKeyName Name{TSetCore::SectionOf(BindingOf(*Param)), Param->Indent()};
+        if (!FIndex.contains(Name)) FIndex.insert(Name, Param);  // the first bound wins
+    }
     FIndexValid = true;
 }
 
 }  // namespace velkor
 
-void TVelkor::LoadParams() { FPrivate->Load(); }
+void TVelkor::LoadParams() {
+    FPrivate->Load();
+    FPrivate->Recheck();
+}
 
 void TVelkor::SaveParams() {
     const QStringList Kept = FPrivate->Save();
     if (!FPrivate->IniFile()) return;
+    FPrivate->Recheck();
     emit Saved();
     if (!Kept.isEmpty()) emit FileChanged(Kept);
 }
@@ -325,7 +279,8 @@ int TVelkor::BindForm(TWinControl* AForm) {
                 if (!Check.Default(Name, M.Section, M.Key, *Codec, Given.toString())) continue;
         Param->Binding(Ctrl, M.Key);
         D.SetSection(Param.get(), M.Section);
-        Param->SetDefaultStored(Given.isValid() ? Given.toString() : Param->Stored().value_or(QString()));
+        if (velkor::TWidgetValue* Value = velkor::ValueOf(*Param))
+            Value->SetDefault(Given.isValid() ? Given.toString() : Value->Stored().value_or(QString()));
         Params.push_back(std::move(Param));
     }
     if (Check.Failed()) throw EBindError(Check.Message());
@@ -333,5 +288,6 @@ int TVelkor::BindForm(TWinControl* AForm) {
         D.Watch(Param.get());
         FParamList.Add(Param.release());
     }
+    D.Recheck();
     return static_cast<int>(Params.size());
 }

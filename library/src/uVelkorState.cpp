@@ -11,14 +11,24 @@
 using velkor::TVelkorPrivate;
 
 void TVelkor::ControlChanged() {
-    if (!FPrivate->Quiet()) emit Changed();
+    if (FPrivate->Quiet()) return;
+    emit Changed();
+    FPrivate->Recheck();
 }
 
 void TVelkor::connectNotify(const QMetaMethod& ASignal) {
     QObject::connectNotify(ASignal);
-    if (FPrivate->FWatching || ASignal != QMetaMethod::fromSignal(&TVelkor::Changed)) return;
-    FPrivate->FWatching = true;
-    for (TParam* Param : FParamList) FPrivate->Watch(Param);
+    TVelkorPrivate& D = *FPrivate;
+    const bool Telling = ASignal == QMetaMethod::fromSignal(&TVelkor::hasChangedChanged) ||
+                         ASignal == QMetaMethod::fromSignal(&TVelkor::isDefaultChanged);
+    if (Telling && !D.FTelling) {
+        // Told of from now on: from what they are now.
+        D.FTelling = true;
+        D.Reassess();
+    }
+    if (D.FWatching || (!Telling && ASignal != QMetaMethod::fromSignal(&TVelkor::Changed))) return;
+    D.FWatching = true;
+    for (TParam* Param : FParamList) D.Watch(Param);
 }
 
 void TVelkorPrivate::Watch(TParam* AParam) {
@@ -27,7 +37,14 @@ void TVelkorPrivate::Watch(TParam* AParam) {
         const QMetaObject& Meta = TVelkor::staticMetaObject;
         return Meta.method(Meta.indexOfMethod("ControlChanged()"));
     }();
-    AParam->Watch(&Q, Slot);
+    if (TWidgetValue* Value = ValueOf(*AParam)) Value->Watch(&Q, Slot);
+}
+
+void TVelkorPrivate::Recheck() {
+    if (!FTelling) return;  // a program that never asks pays nothing
+    const TMoved Moved = Reassess();
+    if (Moved.Changed) emit Q.hasChangedChanged();
+    if (Moved.Default) emit Q.isDefaultChanged();
 }
 
 bool TVelkor::HasChanged() const { return FPrivate->HasChanged(); }
@@ -35,7 +52,9 @@ bool TVelkor::HasChanged() const { return FPrivate->HasChanged(); }
 bool TVelkor::IsDefault() const { return FPrivate->IsDefault(); }
 
 void TVelkor::RestoreDefaults() {
-    if (FPrivate->RestoreDefaults()) emit Changed();
+    const bool Any = FPrivate->RestoreDefaults();
+    FPrivate->Recheck();
+    if (Any) emit Changed();
 }
 
 void TVelkor::SetFollowFile(bool val) { FPrivate->SetFollowFile(val); }

@@ -67,19 +67,10 @@ void TQuickValue::ShowLocked(bool ALocked) {
 
 namespace {
 
-// The slot every kind's change signals go to.
-QMetaMethod NotifySlot() {
-    static const QMetaMethod Slot = [] {
-        const QMetaObject& Meta = TQuickValue::staticMetaObject;
-        return Meta.method(Meta.indexOfMethod("Notify()"));
-    }();
-    return Slot;
-}
-
-void WatchProperty(QObject* AItem, const char* AName, TQuickValue* AValue) {
+void WatchProperty(QObject* AItem, const char* AName, QObject* AReceiver, const QMetaMethod& ASlot) {
     const QMetaObject* Meta = AItem->metaObject();
     const QMetaProperty Property = Meta->property(Meta->indexOfProperty(AName));
-    if (Property.hasNotifySignal()) QObject::connect(AItem, Property.notifySignal(), AValue, NotifySlot());
+    if (Property.hasNotifySignal()) QObject::connect(AItem, Property.notifySignal(), AReceiver, ASlot);
 }
 
 // A stored form and the limits that bound it, read from the item's
@@ -93,7 +84,6 @@ struct TCodec {
         return Codec->Read(AText, LimitsOf(AItem));
     }
 
-private:
     kinds::TLimits LimitsOf(const QObject* AItem) const {
         kinds::TLimits Limits;
         if (!AItem) return Limits;
@@ -133,8 +123,9 @@ public:
         if (!Value.isValid() || !Value.convert(FProperty.metaType())) return std::nullopt;
         return FCodec.Text(Value);
     }
-    void Watch() override {
-        if (FProperty.hasNotifySignal()) connect(FItem, FProperty.notifySignal(), this, NotifySlot());
+    kinds::TLimits Limits() const override { return FCodec.LimitsOf(FItem); }
+    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override {
+        if (FProperty.hasNotifySignal()) connect(FItem, FProperty.notifySignal(), AReceiver, ASlot);
     }
 
 protected:
@@ -164,9 +155,16 @@ public:
         if (!AValue.isValid()) return std::nullopt;
         return AValue.toString();
     }
-    void Watch() override {
-        WatchProperty(FItem, "currentIndex", this);
-        WatchProperty(FItem, "editText", this);
+    kinds::TLimits Limits() const override {
+        kinds::TLimits Limits;
+        if (Editable()) return Limits;
+        Limits.OldForms = Items(false);
+        Limits.Choices = HasValues() ? Items(true) : Limits.OldForms;
+        return Limits;
+    }
+    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override {
+        WatchProperty(FItem, "currentIndex", AReceiver, ASlot);
+        WatchProperty(FItem, "editText", AReceiver, ASlot);
     }
 
 protected:
@@ -177,10 +175,7 @@ protected:
     }
     std::optional<QString> Converted(const QString& AText) const override {
         if (Editable()) return AText;
-        kinds::TLimits Limits;
-        Limits.OldForms = Items(false);
-        Limits.Choices = HasValues() ? Items(true) : Limits.OldForms;
-        return kinds::Converted(kinds::CodecOf(kinds::TForm::Choice), AText, Limits);
+        return kinds::Converted(kinds::CodecOf(kinds::TForm::Choice), AText, Limits());
     }
     void SetStoredValue(const QString& AText) override {
         const QStringList Choices = Items(HasValues() && !Editable());
@@ -237,7 +232,17 @@ public:
         if (!AValue.isValid()) return std::nullopt;
         return Converted(AValue.toString());
     }
-    void Watch() override {
+    kinds::TLimits Limits() const override {
+        kinds::TLimits Limits;
+        for (QObject* Button : Buttons()) {
+            Limits.Choices << ValueOf(Button);
+            Limits.OldForms << Button->objectName();
+        }
+        return Limits;
+    }
+    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override {
+        FReceiver = AReceiver;
+        FSlot = ASlot;
         for (QObject* Button : Buttons()) connect(Button, SIGNAL(checkedChanged()), this, SLOT(Toggled()));
     }
 
@@ -250,12 +255,7 @@ protected:
     std::optional<QString> Converted(const QString& AText) const override {
         // None checked is a value of its own where it is the default.
         if (AText.isEmpty()) return Default().isEmpty() ? std::optional<QString>(QString()) : std::nullopt;
-        kinds::TLimits Limits;
-        for (QObject* Button : Buttons()) {
-            Limits.Choices << ValueOf(Button);
-            Limits.OldForms << Button->objectName();
-        }
-        return kinds::Converted(kinds::CodecOf(kinds::TForm::Choice), AText, Limits);
+        return kinds::Converted(kinds::CodecOf(kinds::TForm::Choice), AText, Limits());
     }
     void SetStoredValue(const QString& AText) override {
         if (AText.isEmpty()) {
@@ -272,13 +272,16 @@ protected:
 private Q_SLOTS:
     // One change of choice toggles two buttons: only the one checked counts.
     void Toggled() {
-        if (sender() && sender()->property("checked").toBool()) Notify();
+        if (sender() && sender()->property("checked").toBool() && FReceiver) FSlot.invoke(FReceiver);
     }
 
 protected:
     QList<QObject*> Controls() const override { return Buttons(); }
 
 private:
+    QPointer<QObject> FReceiver;  // what Watch was given
+    QMetaMethod FSlot;
+
     QList<QObject*> Buttons() const {
         QList<QObject*> Result;
         if (FItem->inherits("QQuickButtonGroup")) {

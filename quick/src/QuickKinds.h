@@ -30,19 +30,17 @@ public:
     // Disables the controls for a lock, and enables again those it disabled.
     void ShowLocked(bool ALocked) override;
 
-    // The default, in stored form.
-    void SetDefault(const QString& AStored) { FDefault = AStored; }
+    QString Default() const override { return FDefault; }
+    void SetDefault(const QString& AStored) override { FDefault = AStored; }
     // A value of the bound property's type in stored form; nothing where it
     // is not one.
     virtual std::optional<QString> StoredOf(const QVariant& AValue) const = 0;
-    // Starts emitting Changed() as the item's value changes.
-    virtual void Watch() = 0;
 
 signals:
+    // What a front end may have Watch call: the item's value changed.
     void Changed();
 
 protected:
-    const QString& Default() const { return FDefault; }
     // The item's value in stored form; the item is there.
     virtual QString StoredValue() const = 0;
     // The stored form the item would show for AText, within its limits;
@@ -55,9 +53,6 @@ protected:
     virtual QList<QObject*> Controls() const { return {FItem.data()}; }
 
     QPointer<QObject> FItem;
-
-protected Q_SLOTS:
-    void Notify() { emit Changed(); }
 
 private:
     QString FDefault;

@@ -4,9 +4,12 @@
 #include <velkor/SysUtils.h>
 
 #include <QCoreApplication>
+#include <QMetaMethod>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 #include <QtQml/qqml.h>
+#include <optional>
 #include <vector>
 
 #include "Marks.h"
@@ -34,19 +37,23 @@ public:
     // Brings hasChanged and isDefault up to date, with their signals.
     void Recheck();
     void Report(const QString& AMessage) { emit Q.error(AMessage); }
+    // Before a change of place: the user's edits are about to be replaced.
+    void TellDiscarded() {
+        if (FComplete && HasChanged()) emit Q.discarded();
+    }
 
     TSettingsForm& Q;
     QString FFileName;
     QStringList FSystemFiles;
     std::unique_ptr<TIniFile> FFile;
-    std::vector<TBound> FBound;
+    // The set core asks of them in its queries too, and changes them only
+    // in its loads, saves and following.
+    mutable std::vector<TBound> FBound;
     bool FComplete = false;
-    bool FHasChanged = false;
-    bool FIsDefault = true;
 
 protected:
-    std::size_t Count() override { return FBound.size(); }
-    TSlot At(std::size_t AIndex) override { return {FBound[AIndex].Binding, *FBound[AIndex].Value}; }
+    std::size_t Count() const override { return FBound.size(); }
+    TSlot At(std::size_t AIndex) const override { return {FBound[AIndex].Binding, *FBound[AIndex].Value}; }
     void FileChanged(const QStringList& AKeys) override {
         emit Q.fileChanged(AKeys);
         Recheck();
@@ -72,6 +79,53 @@ QList<QObject*> ChildrenOf(const QObject* AObject) {
     for (QObject* Child : AObject->children())
         if (!Children.contains(Child)) Children << Child;
     return Children;
+}
+
+// The local file a fileName names: a path (a relative one from the current
+// folder), or a file: URL of this machine. Anything else is some other
+// place, which is never read or written; AWhy then says what it is.
+std::optional<QString> LocalPathOf(const QString& AText, QString& AWhy) {
+    if (AText.isEmpty()) {
+        AWhy = QStringLiteral("it is empty");
+        return std::nullopt;
+    }
+    if (AText.startsWith(u':')) {
+        AWhy = QStringLiteral("it names a Qt resource, which cannot be written");
+        return std::nullopt;
+    }
+    // A path may hold a colon, but where one ends a leading word that could
+    // be a URL's scheme, the text is taken for a URL.
+    static const QRegularExpression csScheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QRegularExpressionMatch Scheme = csScheme.match(AText);
+    if (!Scheme.hasMatch()) return AText;
+    const QString Name = Scheme.captured(1).toLower();
+    if (Name.size() == 1) {
+        AWhy = QStringLiteral("it is a Windows drive path, not a path of this system");
+        return std::nullopt;
+    }
+    if (Name == QLatin1String("qrc")) {
+        AWhy = QStringLiteral("it names a Qt resource, which cannot be written");
+        return std::nullopt;
+    }
+    if (Name != QLatin1String("file")) {
+        AWhy = QStringLiteral("it is a %1: URL, not a local file").arg(Name);
+        return std::nullopt;
+    }
+    const QUrl Url(AText, QUrl::StrictMode);
+    if (!Url.isValid() || Url.hasQuery() || Url.hasFragment()) {
+        AWhy = QStringLiteral("it is not a file: URL of a file");
+        return std::nullopt;
+    }
+    if (!Url.host().isEmpty() && Url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) {
+        AWhy = QStringLiteral("it names a file on the host \"%1\", not on this machine").arg(Url.host());
+        return std::nullopt;
+    }
+    const QString Path = Url.path(QUrl::FullyDecoded);
+    if (!Path.startsWith(u'/')) {
+        AWhy = QStringLiteral("a file: URL needs an absolute path");
+        return std::nullopt;
+    }
+    return Path;
 }
 
 }  // namespace
@@ -134,7 +188,7 @@ void TSettingsFormPrivate::Bind() {
             }
         }
         Value->SetDefault(Default.value_or(QString()));
-        Value->Watch();
+        Value->Watch(Value.get(), QMetaMethod::fromSignal(&TQuickValue::Changed));
         QObject::connect(Value.get(), &TQuickValue::Changed, &Q, [this] {
             if (Quiet()) return;
             emit Q.changed();
@@ -145,22 +199,17 @@ void TSettingsFormPrivate::Bind() {
 }
 
 bool TSettingsFormPrivate::Open() {
-    QString Path = FFileName;
-    if (Path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QUrl Url(Path);
-        Path = Url.isLocalFile() ? Url.toLocalFile() : QString();
-    } else if (const QUrl Url(Path); Url.scheme().size() > 1 && Path.contains(QLatin1String("://"))) {
-        Path.clear();  // another scheme: not a file of this machine
-    }
-    if (Path.isEmpty()) {
+    QString Why;
+    const std::optional<QString> Path = LocalPathOf(FFileName, Why);
+    if (!Path) {
         FFile.reset();
         SetIniFile(nullptr);
         Report(FFileName.isEmpty()
                    ? QStringLiteral("The settings form has no fileName")
-                   : QStringLiteral("Cannot use \"%1\" as the settings file: it is not a local file").arg(FFileName));
+                   : QStringLiteral("Cannot use \"%1\" as the settings file: %2").arg(FFileName, Why));
         return false;
     }
-    auto File = std::make_unique<TIniFile>(Path);
+    auto File = std::make_unique<TIniFile>(*Path);
     File->SetSystemFiles(FSystemFiles);
     SetIniFile(File.get());
     FFile = std::move(File);
@@ -177,36 +226,16 @@ void TSettingsFormPrivate::LoadReported() {
 }
 
 void TSettingsFormPrivate::Recheck() {
-    const bool Changed = HasChanged();
-    const bool Default = IsDefault();
-    if (Changed != FHasChanged) {
-        FHasChanged = Changed;
-        emit Q.hasChangedChanged();
-    }
-    if (Default != FIsDefault) {
-        FIsDefault = Default;
-        emit Q.isDefaultChanged();
-    }
+    const TMoved Moved = Reassess();
+    if (Moved.Changed) emit Q.hasChangedChanged();
+    if (Moved.Default) emit Q.isDefaultChanged();
 }
 
-void RegisterTypes() {
-    static const bool Registered = [] {
-        qmlRegisterType<TSettingsForm>("Velkor", 1, 0, "SettingsForm");
-        qmlRegisterUncreatableType<TVelkorQml>(
-            "Velkor", 1, 0, "Velkor",
-            QStringLiteral("Velkor only marks items: Velkor.key, .section, .defaultValue, .property, .value"));
-        return true;
-    }();
-    (void)Registered;
-}
+// Qt's tools generate the module's registration, which runs as soon as the
+// library is loaded; the call only keeps a program linked with the library.
+void RegisterTypes() {}
 
 }  // namespace velkor::quick
-
-namespace {
-// A program that links the library can import the module without a call.
-void RegisterAtStart() { velkor::quick::RegisterTypes(); }
-}  // namespace
-Q_COREAPP_STARTUP_FUNCTION(RegisterAtStart)
 
 using velkor::quick::TSettingsFormPrivate;
 
@@ -219,6 +248,7 @@ QString TSettingsForm::FileName() const { return FPrivate->FFileName; }
 
 void TSettingsForm::SetFileName(const QString& AFileName) {
     if (AFileName == FPrivate->FFileName) return;
+    FPrivate->TellDiscarded();
     FPrivate->FFileName = AFileName;
     emit fileNameChanged();
     if (!FPrivate->FComplete) return;
@@ -230,6 +260,7 @@ QString TSettingsForm::Section() const { return FPrivate->SectionIndent(); }
 
 void TSettingsForm::SetSection(const QString& ASection) {
     if (ASection == FPrivate->SectionIndent()) return;
+    FPrivate->TellDiscarded();
     FPrivate->SetSectionIndent(ASection);
     emit sectionChanged();
     if (!FPrivate->FComplete) return;
@@ -258,9 +289,9 @@ void TSettingsForm::SetSystemFiles(const QStringList& AFiles) {
     FPrivate->Recheck();
 }
 
-bool TSettingsForm::HasChanged() const { return FPrivate->FHasChanged; }
+bool TSettingsForm::HasChanged() const { return FPrivate->LastChanged(); }
 
-bool TSettingsForm::IsDefault() const { return FPrivate->FIsDefault; }
+bool TSettingsForm::IsDefault() const { return FPrivate->LastDefault(); }
 
 void TSettingsForm::load() {
     if (!FPrivate->FFile) {

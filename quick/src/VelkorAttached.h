@@ -11,6 +11,7 @@ namespace velkor::quick {
 
 class TVelkorAttached : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QString key READ Key WRITE SetKey NOTIFY markChanged)
     Q_PROPERTY(QString section READ Section WRITE SetSection NOTIFY markChanged)
     Q_PROPERTY(QVariant defaultValue READ DefaultValue WRITE SetDefaultValue NOTIFY markChanged)
@@ -55,7 +56,9 @@ private:
 // The type the attached properties hang from; QML cannot make one.
 class TVelkorQml : public QObject {
     Q_OBJECT
-    QML_ATTACHED(TVelkorAttached)
+    QML_NAMED_ELEMENT(Velkor)
+    QML_UNCREATABLE("Velkor only marks items: Velkor.key, .section, .defaultValue, .property, .value")
+    QML_ATTACHED(velkor::quick::TVelkorAttached)  // qualified: the type description names it so
 
 public:
     static TVelkorAttached* qmlAttachedProperties(QObject* AObject) { return new TVelkorAttached(AObject); }

@@ -83,22 +83,22 @@ public:
     QString FilePath() const;
 
     /// The stored value, or ADefault when the file, section or key is absent.
-    QString ReadString(const QString& Section, const QString& Ident, const QString& Default);
+    QString ReadString(const QString& Section, const QString& Ident, const QString& Default) const;
     /// The stored value read as an integer (decimal or hexadecimal), or Default.
-    int ReadInteger(const QString& Section, const QString& Ident, int Default);
+    int ReadInteger(const QString& Section, const QString& Ident, int Default) const;
     /// The stored value read as a Boolean (see TextToBool), or Default.
-    bool ReadBool(const QString& Section, const QString& Ident, bool Default);
+    bool ReadBool(const QString& Section, const QString& Ident, bool Default) const;
     /// The stored value, or nothing when the file, section or key is absent.
-    std::optional<QString> ReadValue(const QString& Section, const QString& Ident);
+    std::optional<QString> ReadValue(const QString& Section, const QString& Ident) const;
     /// The names of the section's keys that hold a value, in file order; none
     /// when the section is absent.
-    QStringList ReadSection(const QString& Section);
+    QStringList ReadSection(const QString& Section) const;
     /// The sections' names, in file order, each once, as first spelled.
-    QStringList ReadSections();
+    QStringList ReadSections() const;
     /// Whether the file has the section, even an empty one.
-    bool SectionExists(const QString& Section);
+    bool SectionExists(const QString& Section) const;
     /// Whether the key holds a value: ReadValue gives one.
-    bool ValueExists(const QString& Section, const QString& Ident);
+    bool ValueExists(const QString& Section, const QString& Ident) const;
 
     /// Writes the key at once, creating the file, section or key when missing,
     /// and the file's folders (mode 0700) when they are missing.
@@ -115,7 +115,8 @@ public:
     /// Deletes the section at once: its header and every line up to the next
     /// header, comments and blank lines included, and every later section of
     /// the same name. Nothing happens, and the file is not rewritten, when
-    /// there is no such section. Throws EIniFileException.
+    /// there is no such section; a file that cannot be read is refused.
+    /// Throws EIniFileException.
     void EraseSection(const QString& Section);
 
     /// Why a write of this section, key and value could never be read back as

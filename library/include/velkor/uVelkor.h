@@ -3,9 +3,8 @@
 /// Binds form controls to keys of one section of an INI settings file: TVelkor
 /// creates a bound parameter per control, finds it by key, loads the stored
 /// values into the controls, saves the controls' values, and tells a dialog
-/// its state. The parameter kinds beyond edits and check boxes are in
-/// uParamKinds.h.
-#include <QMetaMethod>
+/// its state. The parameter kinds beyond edits and check boxes, for a program
+/// that asks for them by class, are in uParamKinds.h.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,49 +24,31 @@ class TBaseParam;
 class TBaseParamList;
 class TVelkor;
 
+namespace velkor {
+class TParamPrivate;
+}
+
 /// The common view of every bound parameter, whatever its control kind.
 template <>
 class VELKOR_API TBaseParam<TWinControl> {
 public:
-    TBaseParam() = default;
+    TBaseParam();
     TBaseParam(const TBaseParam&) = delete;
     TBaseParam& operator=(const TBaseParam&) = delete;
     virtual ~TBaseParam();
 
     /// The value through the control; the base has none: 0, empty text, false.
-    virtual int AsInteger() { return 0; }
-    virtual QString AsString() { return QString(); }
-    virtual bool AsBoolean() { return false; }
+    /// Only read: the control is not touched.
+    virtual int AsInteger() const { return 0; }
+    virtual QString AsString() const { return QString(); }
+    virtual bool AsBoolean() const { return false; }
     /// Set the control's value; the base does nothing.
     virtual void SetInteger(int /*val*/) {}
     virtual void SetString(const QString& /*val*/) {}
     virtual void SetBoolean(bool /*val*/) {}
-    /// Ties the parameter to a control and a key; touches neither.
+    /// Ties the parameter to a control and a key; touches neither. What a set
+    /// knew of the parameter's earlier control and key is forgotten.
     virtual void Binding(TWinControl* ACtrl, const QString& AIndent);
-
-    /// @name What the parameter set asks of every kind
-    /// The set loads, saves, compares and watches every parameter through
-    /// these; a kind answers them from its control. Queries never touch it.
-    ///@{
-    /// The control's value in stored form; nothing for a parameter that is not
-    /// saved (no control, or a kind the set passes by).
-    virtual std::optional<QString> Stored() const { return std::nullopt; }
-    /// Shows a stored text in the control, or the default where the text is
-    /// absent or does not convert, as a load does. False, with nothing shown,
-    /// for a parameter that is not loaded.
-    virtual bool ShowStored(const std::optional<QString>& /*AText*/) { return false; }
-    /// What ShowStored(AText) would make the control show, in stored form,
-    /// worked out from the control's limits without touching it; nothing for
-    /// a parameter that is not loaded.
-    virtual std::optional<QString> WouldShow(const std::optional<QString>& /*AText*/) const { return std::nullopt; }
-    /// The default in stored form, as the default type gives it.
-    virtual QString DefaultStored() const;
-    /// Sets the default from its stored form, through the setter the kind takes.
-    virtual void SetDefaultStored(const QString& AText) { SetDefaultString(AText); }
-    /// Calls ASlot, a slot of AReceiver taking no arguments, each time the
-    /// control's value changes; the base watches the user property.
-    virtual void Watch(QObject* AReceiver, const QMetaMethod& ASlot) const;
-    ///@}
 
     void SetDefaultInteger(int val) {
         FDefaultInteger = val;
@@ -81,6 +62,10 @@ public:
         FDefaultBoolean = val;
         FDefaultType = dtBoolean;
     }
+
+    /// The control's value as a save would write it; nothing for a parameter
+    /// the set does not save (no control, or a kind it passes by).
+    std::optional<QString> Stored() const;
 
     /// The bound control; nullptr when none is bound or it has been destroyed.
     TWinControl* Ctrl() const { return FCtrl.data(); }
@@ -102,6 +87,13 @@ protected:
     int FDefaultInteger = 0;
     QString FDefaultString;
     bool FDefaultBoolean = false;
+
+private:
+    // What the parameter set asks of the control, and what it keeps of the
+    // binding, live behind this pointer: a question the set asks later
+    // changes no public class.
+    friend class velkor::TParamPrivate;
+    std::unique_ptr<velkor::TParamPrivate> FPrivate;
 };
 
 /// The common view of every bound parameter, under a shorter name.
@@ -123,23 +115,15 @@ public:
 
 /// An edit box: stored as its text; loaded as text or as an integer, as the
 /// default type says, and not at all for a Boolean default. Only this very
-/// class is loaded and saved: a class derived from it is passed by unless it
-/// answers the set's questions itself.
+/// class is loaded and saved: a class derived from it is passed by.
 class VELKOR_API TEditParam : public TBaseParam<TEdit> {
 public:
     using TBaseParam<TEdit>::Binding;
-    int AsInteger() override;
-    QString AsString() override;
+    int AsInteger() const override;
+    QString AsString() const override;
     void SetInteger(int val) override;
     void SetString(const QString& val) override;
     void Binding(TWinControl* ACtrl, const QString& AIndent) override;
-
-    std::optional<QString> Stored() const override;
-    bool ShowStored(const std::optional<QString>& AText) override;
-    std::optional<QString> WouldShow(const std::optional<QString>& AText) const override;
-    /// As an integer when the control's dynamic property `iniType` is
-    /// `integer`, else as text.
-    void SetDefaultStored(const QString& AText) override;
 };
 
 /// A check box: stored as "1" or "0", read as TIniFile::TextToBool reads.
@@ -147,15 +131,9 @@ public:
 class VELKOR_API TCheckBoxParam : public TBaseParam<TCheckBox> {
 public:
     using TBaseParam<TCheckBox>::Binding;
-    bool AsBoolean() override;
+    bool AsBoolean() const override;
     void SetBoolean(bool val) override;
     void Binding(TWinControl* ACtrl, const QString& AIndent) override;
-
-    std::optional<QString> Stored() const override;
-    bool ShowStored(const std::optional<QString>& AText) override;
-    std::optional<QString> WouldShow(const std::optional<QString>& AText) const override;
-    QString DefaultStored() const override;
-    void SetDefaultStored(const QString& AText) override;
 };
 
 /// Owns every parameter it holds.
@@ -167,10 +145,6 @@ public:
     /// A new, unbound parameter of the kind Binding would create for ACtrl;
     /// nullptr where it would create none.
     static std::unique_ptr<TParam> NewParam(TWinControl* ACtrl);
-
-protected:
-    /// Tells the parameter sets that look keys up in the list that it changed.
-    void Notify(TParam* Item, velkor::TCollectionNotification Action) override;
 };
 
 /// A control in a form is marked with a settings key but cannot be bound.
@@ -188,6 +162,17 @@ class TVelkorPrivate;
 /// and tells a dialog its state.
 class VELKOR_API TVelkor : public QObject {
     Q_OBJECT
+    /// What HasChanged() gives, told of as the controls, the file or the
+    /// bindings change, while someone listens to hasChangedChanged().
+    Q_PROPERTY(bool hasChanged READ HasChanged NOTIFY hasChangedChanged)
+    /// What IsDefault() gives, told of in the same way.
+    Q_PROPERTY(bool isDefault READ IsDefault NOTIFY isDefaultChanged)
+
+    // Everything else lives behind this pointer, so that the object's size
+    // and layout never change within a major version. First: FParamList
+    // refers into it.
+    friend class velkor::TVelkorPrivate;
+    std::unique_ptr<velkor::TVelkorPrivate> FPrivate;
 
 public:
     TVelkor();
@@ -235,7 +220,9 @@ public:
     /// an empty ASection is the set's own.
     TParam* Items(const QString& ASection, const QString& AIndent) const;
 
-    TBaseParamList FParamList;  ///< all parameters, in binding order
+    /// All parameters, in binding order. The list itself lives with the rest
+    /// of the set, behind its private pointer.
+    TBaseParamList& FParamList;
 
     /// Some bound control shows something other than what LoadParams would
     /// give it now: what enables an Apply button.
@@ -274,6 +261,10 @@ signals:
     /// `Section/Key`. Also emitted by a save for the keys whose untouched
     /// controls now show another program's value, which the save kept.
     void FileChanged(const QStringList& AKeys);
+    /// HasChanged() gives another answer than it last gave.
+    void hasChangedChanged();
+    /// IsDefault() gives another answer than it last gave.
+    void isDefaultChanged();
 
 private Q_SLOTS:
     // Emits Changed() unless the set itself is changing the controls.
@@ -283,14 +274,4 @@ protected:
     /// Starts watching the controls when the first receiver connects to
     /// Changed(): a program that never asks pays nothing per change.
     void connectNotify(const QMetaMethod& ASignal) override;
-
-private:
-    TParam* Get(const QString& AIndent) const;
-
-    // Everything else lives behind this pointer, so that the object's size
-    // and layout never change within a major version.
-    friend class velkor::TVelkorPrivate;
-    std::unique_ptr<velkor::TVelkorPrivate> FPrivate;
 };
-
-#include <velkor/uParamKinds.h>

@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include <velkor/Export.h>
@@ -15,9 +16,9 @@
 namespace velkor::quick {
 class TSettingsFormPrivate;
 
-/// Registers the module `Velkor` 1.0 with the QML engine; once is enough, and
-/// more calls do nothing. A program linked with this library gets it when its
-/// QCoreApplication starts; the call is for one that makes its engine earlier.
+/// Does nothing: the module `Velkor` 1.0 registers itself as soon as this
+/// library is loaded, and Qt's QML tools find it through its qmldir. Kept for
+/// programs written against earlier releases.
 VELKOR_API void RegisterTypes();
 }  // namespace velkor::quick
 
@@ -26,10 +27,15 @@ VELKOR_API void RegisterTypes();
 /// cannot be bound is reported through error() and left out; the others bind.
 class VELKOR_API TSettingsForm : public QQuickItem {
     Q_OBJECT
-    /// The settings file: a local path, or a `file:` URL. Setting it after
-    /// the form completed loads from the new file.
+    QML_NAMED_ELEMENT(SettingsForm)
+    /// The settings file: a local path (a relative one from the current
+    /// folder), or a `file:` URL with no host or `localhost`. Any other text
+    /// (`qrc:`, `:/`, `http:`, `data:`, another host's file, a drive path
+    /// `C:/`) is reported through error() and neither read nor written.
+    /// Setting it after the form completed loads from the new file.
     Q_PROPERTY(QString fileName READ FileName WRITE SetFileName NOTIFY fileNameChanged)
     /// The section of every key whose item names none (default `Main`).
+    /// Setting it after the form completed loads from the new section.
     Q_PROPERTY(QString section READ Section WRITE SetSection NOTIFY sectionChanged)
     /// Whether other programs' changes to the file are picked up: each
     /// control the user left alone takes its key's new value.
@@ -83,6 +89,10 @@ signals:
     /// An item that cannot be bound, a file that cannot be used, a save that
     /// failed: what and why.
     void error(const QString& message);
+    /// fileName or section is about to change while hasChanged: the user's
+    /// edits will be replaced by what the new place holds. Emitted while the
+    /// form still names the old place, so that a handler can save() there.
+    void discarded();
 
     void fileNameChanged();
     void sectionChanged();
