@@ -47,6 +47,33 @@ void Connect(QObject* AItem, const QMetaProperty& AProperty, QObject* AReceiver,
         QMetaObject::connect(AItem, AProperty.notifySignalIndex(), AReceiver, ASlot.methodIndex());
 }
 
+// Marks an item the form disabled for a lock, so that only those are
+// enabled again when it ends: one the page disabled stays so.
+constexpr char csDisabledForLock[] = "_velkor_disabled_for_lock";
+
+}  // namespace
+
+void TQuickValue::ShowLocked(bool ALocked) {
+    if (!Live()) return;
+    // Mostly nothing was locked and nothing is: one look.
+    if (const TVelkorAttached* Mark = AttachedTo(FItem.data()); !ALocked && (!Mark || !Mark->Locked())) return;
+    QList<QObject*> Marked = Controls();
+    for (QObject* Control : std::as_const(Marked)) {
+        if (ALocked && Control->property("enabled").toBool()) {
+            Control->setProperty("enabled", false);
+            Control->setProperty(csDisabledForLock, true);
+        } else if (!ALocked && Control->property(csDisabledForLock).toBool()) {
+            Control->setProperty(csDisabledForLock, QVariant());
+            Control->setProperty("enabled", true);
+        }
+    }
+    if (!Marked.contains(FItem.data())) Marked << FItem.data();  // a choice's container or ButtonGroup
+    for (QObject* Item : std::as_const(Marked))
+        if (TVelkorAttached* Mark = AttachedMade(Item)) Mark->SetLocked(ALocked);
+}
+
+namespace {
+
 void WatchProperty(QObject* AItem, const char* AName, QObject* AReceiver, const QMetaMethod& ASlot) {
     const QMetaObject* Meta = AItem->metaObject();
     Connect(AItem, Meta->property(Meta->indexOfProperty(AName)), AReceiver, ASlot);
@@ -251,6 +278,9 @@ private Q_SLOTS:
     void Toggled() {
         if (sender() && sender()->property("checked").toBool() && FReceiver) FSlot.invoke(FReceiver);
     }
+
+protected:
+    QList<QObject*> Controls() const override { return Buttons(); }
 
 private:
     QPointer<QObject> FReceiver;  // what Watch was given
