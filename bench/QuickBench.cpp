@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include <velkor/SettingsForm.h>
 
@@ -65,8 +67,11 @@ struct TPage {
         File = Dir.filePath("settings.ini");
         QByteArray Text = "[Main]\n";
         for (int I = 0; I < csControls; ++I) {
-            static const char* const csValues[] = {"/home/someone/projects/p%1", "1", "%1", "Dark"};
-            Text += QStringLiteral("key%1=").arg(I).toUtf8() + QString::fromLatin1(csValues[I % 4]).arg(I).toUtf8() + '\n';
+            // A combo box's key holds its first item, which both pages then
+            // show: Settings aliases the index, and reads any text as 0.
+            const QString Values[] = {QStringLiteral("/home/someone/projects/p%1").arg(I), QStringLiteral("1"),
+                                      QString::number(I), QStringLiteral("Light")};
+            Text += QStringLiteral("key%1=%2\n").arg(I).arg(Values[I % 4]).toUtf8();
         }
         Bytes = Text;
         Rewrite();

@@ -67,10 +67,16 @@ void TQuickValue::ShowLocked(bool ALocked) {
 
 namespace {
 
+// A property's change signal to the receiver's slot, by index: a connection
+// by index skips the check of two signatures, which a page pays per control.
+void Connect(QObject* AItem, const QMetaProperty& AProperty, QObject* AReceiver, const QMetaMethod& ASlot) {
+    if (AProperty.hasNotifySignal())
+        QMetaObject::connect(AItem, AProperty.notifySignalIndex(), AReceiver, ASlot.methodIndex());
+}
+
 void WatchProperty(QObject* AItem, const char* AName, QObject* AReceiver, const QMetaMethod& ASlot) {
     const QMetaObject* Meta = AItem->metaObject();
-    const QMetaProperty Property = Meta->property(Meta->indexOfProperty(AName));
-    if (Property.hasNotifySignal()) QObject::connect(AItem, Property.notifySignal(), AReceiver, ASlot);
+    Connect(AItem, Meta->property(Meta->indexOfProperty(AName)), AReceiver, ASlot);
 }
 
 // A stored form and the limits that bound it, read from the item's
@@ -124,9 +130,7 @@ public:
         return FCodec.Text(Value);
     }
     kinds::TLimits Limits() const override { return FCodec.LimitsOf(FItem); }
-    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override {
-        if (FProperty.hasNotifySignal()) connect(FItem, FProperty.notifySignal(), AReceiver, ASlot);
-    }
+    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override { Connect(FItem, FProperty, AReceiver, ASlot); }
 
 protected:
     QString StoredValue() const override { return FCodec.Text(FProperty.read(FItem)); }

@@ -70,15 +70,16 @@ QString TypeName(const QObject* AItem) {
     return Type;
 }
 
-// The item's children in the QML tree: its child items, in their order, then
-// its other objects (a ButtonGroup, say).
-QList<QObject*> ChildrenOf(const QObject* AObject) {
-    QList<QObject*> Children;
-    if (const auto* Item = qobject_cast<const QQuickItem*>(AObject))
-        for (QQuickItem* Child : Item->childItems()) Children << Child;
+// Calls AVisit for the object's children in the QML tree: its child items,
+// in their order, then its other objects (a ButtonGroup, say).
+template <class TVisit>
+void ForChildren(const QObject* AObject, TVisit&& AVisit) {
+    const auto* Item = AObject->isQuickItemType() ? static_cast<const QQuickItem*>(AObject) : nullptr;
+    if (Item)
+        for (QQuickItem* Child : Item->childItems()) AVisit(Child);
     for (QObject* Child : AObject->children())
-        if (!Children.contains(Child)) Children << Child;
-    return Children;
+        if (!Item || !Child->isQuickItemType() || static_cast<const QQuickItem*>(Child)->parentItem() != Item)
+            AVisit(Child);
 }
 
 // The local file a fileName names: a path (a relative one from the current
@@ -141,14 +142,14 @@ void TSettingsFormPrivate::Bind() {
     // Depth first, each item's section its own Velkor.section or the one above it.
     const std::function<void(const QObject*, const QString&)> Visit = [&](const QObject* AParent,
                                                                           const QString& AAbove) {
-        for (QObject* Child : ChildrenOf(AParent)) {
-            if (Seen.contains(Child)) continue;
-            Seen.insert(Child);
-            const TVelkorAttached* Mark = AttachedTo(Child);
+        ForChildren(AParent, [&](QObject* AChild) {
+            if (Seen.contains(AChild)) return;
+            Seen.insert(AChild);
+            const TVelkorAttached* Mark = AttachedTo(AChild);
             const QString Section = Mark && !Mark->Section().isEmpty() ? Mark->Section() : AAbove;
-            if (Mark && Mark->Marked()) Marked.push_back({Child, Mark, Section});
-            Visit(Child, Section);
-        }
+            if (Mark && Mark->Marked()) Marked.push_back({AChild, Mark, Section});
+            Visit(AChild, Section);
+        });
     };
     Visit(&Q, QString());
 

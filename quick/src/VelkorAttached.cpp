@@ -39,7 +39,14 @@ TVelkorAttached* AttachedMade(QObject* AItem) {
 }
 
 TVelkorAttached* AttachedTo(const QObject* AItem) {
-    return qobject_cast<TVelkorAttached*>(qmlAttachedPropertiesObject<TVelkorQml>(AItem, false));
+    // They are made as the item's own child (qmlAttachedProperties), and
+    // looking there is cheaper than asking the engine, which a form does for
+    // every object below it.
+    // The class is final: its meta-object tells it, with no walk up another
+    // object's classes.
+    for (QObject* Child : AItem->children())
+        if (Child->metaObject() == &TVelkorAttached::staticMetaObject) return static_cast<TVelkorAttached*>(Child);
+    return nullptr;
 }
 
 }  // namespace velkor::quick

@@ -9,7 +9,7 @@
 
 namespace velkor::quick {
 
-class TVelkorAttached : public QObject {
+class TVelkorAttached final : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(QString key READ Key WRITE SetKey NOTIFY markChanged)

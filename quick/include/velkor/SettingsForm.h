@@ -17,8 +17,8 @@ namespace velkor::quick {
 class TSettingsFormPrivate;
 
 /// Does nothing: the module `Velkor` 1.0 registers itself as soon as this
-/// library is loaded, and Qt's QML tools find it through its qmldir. Kept for
-/// programs written against earlier releases.
+/// library is loaded, and Qt's QML tools find it through its qmldir. Kept so
+/// that programs that call it still build.
 VELKOR_API void RegisterTypes();
 }  // namespace velkor::quick
 
