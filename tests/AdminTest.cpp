@@ -119,6 +119,11 @@ TEST_F(AdminTest, DialogDisablesLockedControlsAndShowsAdministratorsDefaults) {
     F.sbPort->setValue(443);
     Set.SaveParams();
     EXPECT_EQ(ReadBytes(Path("user.ini")), "[Main]\nPort=443\nTls=0\n");
+
+    // Bound anew, a locked control is released: its buttons are enabled.
+    Set["Channel"]->Binding(F.gbChannel, "Channel2");
+    EXPECT_TRUE(F.rbStable->isEnabled() && F.rbBeta->isEnabled());
+    EXPECT_FALSE(Set["Channel2"]->IsLocked());
 }
 
 }  // namespace

@@ -40,13 +40,6 @@ std::optional<QString> TQuickValue::WouldShow(const std::optional<QString>& ATex
 
 namespace {
 
-// A property's change signal to the receiver's slot, by index: a connection
-// by index skips the check of two signatures, which a page pays per control.
-void Connect(QObject* AItem, const QMetaProperty& AProperty, QObject* AReceiver, const QMetaMethod& ASlot) {
-    if (AProperty.hasNotifySignal())
-        QMetaObject::connect(AItem, AProperty.notifySignalIndex(), AReceiver, ASlot.methodIndex());
-}
-
 // Marks an item the form disabled for a lock, so that only those are
 // enabled again when it ends: one the page disabled stays so.
 constexpr char csDisabledForLock[] = "_velkor_disabled_for_lock";
@@ -73,6 +66,13 @@ void TQuickValue::ShowLocked(bool ALocked) {
 }
 
 namespace {
+
+// A property's change signal to the receiver's slot, by index: a connection
+// by index skips the check of two signatures, which a page pays per control.
+void Connect(QObject* AItem, const QMetaProperty& AProperty, QObject* AReceiver, const QMetaMethod& ASlot) {
+    if (AProperty.hasNotifySignal())
+        QMetaObject::connect(AItem, AProperty.notifySignalIndex(), AReceiver, ASlot.methodIndex());
+}
 
 void WatchProperty(QObject* AItem, const char* AName, QObject* AReceiver, const QMetaMethod& ASlot) {
     const QMetaObject* Meta = AItem->metaObject();
