@@ -54,13 +54,19 @@ void TSetCore::ForgetSynced() {
     for (std::size_t I = 0, N = Count(); I < N; ++I) At(I).Binding.Merge.Known = false;
 }
 
-void TSetCore::Show(std::size_t AIndex, const TSlot& ASlot, const std::optional<QString>& AStored) {
+void TSetCore::ShowLayers(std::size_t AIndex, const TSlot& ASlot, const ini::TKeyLayers& ALayers) {
+    ASlot.Binding.Locked = ALayers.Locked;
+    Show(AIndex, ASlot, ALayers.Locked || !ALayers.User ? ALayers.System : ALayers.User, ALayers.User);
+}
+
+void TSetCore::Show(std::size_t AIndex, const TSlot& ASlot, const std::optional<QString>& AText,
+                    const std::optional<QString>& AStored) {
     TBoundValue& Value = ASlot.Value;
     // What the control will hold, which its limits (a maximum length, a
     // range) may make less than the file holds.
-    const std::optional<QString> Shows = Value.WouldShow(AStored);
+    const std::optional<QString> Shows = Value.WouldShow(AText);
     if (!Shows) {  // a kind that cannot tell beforehand: ask it afterwards
-        if (!Value.ShowStored(AStored)) return;
+        if (!Value.ShowStored(AText)) return;
         const TSlot Now = At(AIndex);  // showing may have run a slot that bound more
         if (const std::optional<QString> Text = Now.Value.Stored()) ini::SetMerge(Now.Binding.Merge, *Text, AStored);
         return;
@@ -71,7 +77,7 @@ void TSetCore::Show(std::size_t AIndex, const TSlot& ASlot, const std::optional<
         ini::SetMerge(ASlot.Binding.Merge, *Shows, AStored);
         return;
     }
-    if (Value.ShowStored(AStored)) ini::SetMerge(At(AIndex).Binding.Merge, *Shows, AStored);
+    if (Value.ShowStored(AText)) ini::SetMerge(At(AIndex).Binding.Merge, *Shows, AStored);
 }
 
 bool TSetCore::Untouched(const TSlot& ASlot) {
@@ -92,7 +98,11 @@ void TSetCore::Load() {
     for (std::size_t I = 0; I < Count(); ++I) {  // by index: a control's slot may bind more
         const TSlot Slot = At(I);
         if (!Slot.Value.Live()) continue;  // bound to no control, or it is gone
-        Show(I, Slot, File->ReadValue(SectionOf(Slot.Binding), Slot.Binding.Key));
+        const bool WasLocked = Slot.Binding.Locked;
+        ShowLayers(I, Slot, ini::ReadLayers(*File, SectionOf(Slot.Binding), Slot.Binding.Key, true));
+        // Only a lock, or its end, is news to the control: asking every
+        // control made a load over system files a third dearer.
+        if (const TSlot Now = At(I); Now.Binding.Locked || WasLocked) Now.Value.ShowLocked(Now.Binding.Locked);
     }
 }
 
@@ -101,18 +111,38 @@ QStringList TSetCore::Save() {
     std::vector<ini::TMergedWrite> Writes;
     const std::size_t N = Count();  // asking for values runs no control's slots
     Writes.reserve(N);
+    // The system files' locks and defaults as they stand now, read once.
+    TIniFile* const Layered = ini::HasSystemFiles(*FIniFile) ? FIniFile : nullptr;
+    if (Layered) Layered->BeginReads();
+    auto EndReads = qScopeGuard([Layered] {
+        if (Layered) Layered->EndReads();
+    });
     for (std::size_t I = 0; I < N; ++I) {
         const TSlot Slot = At(I);
         std::optional<QString> Text = Slot.Value.Stored();
         if (!Text) continue;  // not saved, or its control is gone
         TBinding& Bound = Slot.Binding;
-        Bound.Merge.Kept = false;
         // With the binding's merge record, a control still showing what the
         // set last loaded or saved writes its key only where the file lacks it.
         // A default that is not to be written takes its key out instead.
-        const bool Erase = !FWriteDefaults && Slot.Value.WouldShow(std::nullopt) == Text;
+        bool Erase = false;
+        if (Layered) {
+            const ini::TKeyLayers Layers = ini::ReadLayers(*Layered, SectionOf(Bound), Bound.Key);
+            if (Layers.Locked) continue;  // passed by: the user's line stays as it is
+            const std::optional<QString> Default = Slot.Value.WouldShow(Layers.System);
+            // An untouched control showing the administrator's default is
+            // not pinned into the user's file: later changes of it still
+            // reach the user.
+            if (Layers.System && !Layers.User && Default == Text && Untouched(Slot)) continue;
+            Erase = !FWriteDefaults && Default == Text;
+        } else {
+            Erase = !FWriteDefaults && Slot.Value.WouldShow(std::nullopt) == Text;
+        }
+        Bound.Merge.Kept = false;
         Writes.push_back({&SectionOf(Bound), &Bound.Key, *std::move(Text), Erase, &Bound.Merge});
     }
+    EndReads.dismiss();
+    if (Layered) Layered->EndReads();
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
     const bool AnyKept = ini::WriteMerged(*FIniFile, Writes);
 
@@ -127,7 +157,7 @@ QStringList TSetCore::Save() {
             if (!Slot.Binding.Merge.Kept || !Slot.Value.Live()) continue;
             Slot.Binding.Merge.Kept = false;
             const QString Name = this->Name(Slot.Binding);
-            Show(I, Slot, FIniFile->ReadValue(SectionOf(Slot.Binding), Slot.Binding.Key));
+            ShowLayers(I, Slot, ini::ReadLayers(*FIniFile, SectionOf(Slot.Binding), Slot.Binding.Key));
             AppendOnce(Kept, KeptSeen, Name);
         }
     }
@@ -145,9 +175,11 @@ bool TSetCore::HasChanged() const {
         const TSlot Slot = At(I);
         const TBoundValue& Value = Slot.Value;
         const std::optional<QString> Shows = Value.Stored();
-        if (!Shows) continue;
-        const std::optional<QString> Stored =
-            File ? File->ReadValue(SectionOf(Slot.Binding), Slot.Binding.Key) : std::nullopt;
+        if (!Shows || Slot.Binding.Locked) continue;
+        const ini::TKeyLayers Layers =
+            File ? ini::ReadLayers(*File, SectionOf(Slot.Binding), Slot.Binding.Key) : ini::TKeyLayers{};
+        if (Layers.Locked) continue;
+        const std::optional<QString>& Stored = Layers.User;
         // While the file holds what the set last showed the control for, a
         // load would show that again: exactly what the control showed then.
         const ini::TIniMerge& Merge = Slot.Binding.Merge;
@@ -155,27 +187,50 @@ bool TSetCore::HasChanged() const {
             if (ValueHash(*Shows) != Merge.Shown) return true;
             continue;
         }
-        const std::optional<QString> Would = Value.WouldShow(Stored);
+        const std::optional<QString> Would = Value.WouldShow(Stored ? Stored : Layers.System);
         if (Would && *Would != *Shows) return true;
     }
     return false;
 }
 
+ini::TKeyLayers TSetCore::DefaultLayers(const TBinding& ABinding) const {
+    // Without system files the controls' own defaults stand: no reads.
+    if (!FIniFile || !ini::HasSystemFiles(*FIniFile)) return {};
+    return ini::ReadLayers(*FIniFile, SectionOf(ABinding), ABinding.Key);
+}
+
 bool TSetCore::IsDefault() const {
+    TIniFile* const File = FIniFile;
+    if (File) File->BeginReads();
+    const auto EndReads = qScopeGuard([File] {
+        if (File) File->EndReads();
+    });
     for (std::size_t I = 0, N = Count(); I < N; ++I) {
-        const TBoundValue& Value = At(I).Value;
-        const std::optional<QString> Default = Value.WouldShow(std::nullopt);
-        if (Default && Value.Stored() != Default) return false;
+        const TSlot Slot = At(I);
+        if (Slot.Binding.Locked) continue;
+        const ini::TKeyLayers Layers = DefaultLayers(Slot.Binding);
+        if (Layers.Locked) continue;
+        // The administrator's default, where a system file gives one.
+        const std::optional<QString> Default = Slot.Value.WouldShow(Layers.System);
+        if (Default && Slot.Value.Stored() != Default) return false;
     }
     return true;
 }
 
 bool TSetCore::RestoreDefaults() {
+    TIniFile* const File = FIniFile;
+    if (File) File->BeginReads();
+    const auto EndReads = qScopeGuard([File] {
+        if (File) File->EndReads();
+    });
     const TQuietScope Quiet(*this);
     bool Any = false;
     for (std::size_t I = 0; I < Count(); ++I) {
+        if (At(I).Binding.Locked) continue;  // keeps its locked value
+        const ini::TKeyLayers Layers = DefaultLayers(At(I).Binding);
+        if (Layers.Locked) continue;
         const std::optional<QString> Before = At(I).Value.Stored();
-        At(I).Value.ShowStored(std::nullopt);
+        At(I).Value.ShowStored(Layers.System);
         Any = Any || At(I).Value.Stored() != Before;
     }
     return Any;
@@ -254,8 +309,11 @@ void TSetCore::Follow() {
             const std::optional<QString> Stored = Now.value(Where);
             if (Stored == FSeen.value(Where)) continue;
             AppendOnce(Keys, KeysSeen, this->Name(Slot.Binding));
-            // A control its user changed keeps the user's value.
-            if (Untouched(Slot)) Show(I, Slot, Stored);
+            // A control its user changed keeps the user's value; a lock
+            // is taken up by the next load.
+            if (Slot.Binding.Locked || !Untouched(Slot)) continue;
+            const ini::TKeyLayers Layers = ini::ReadLayers(*FIniFile, Where.first, Where.second);
+            if (!Layers.Locked) ShowLayers(I, Slot, Layers);
         }
     }
     FSeen = Now;

@@ -785,4 +785,8 @@ void TIniDocument::EraseSection(const QString& ASection) {
     FCursorSection = -1;
 }
 
+QStringView TrimmedName(QStringView AName) { return TrimmedBlanks(AName); }
+
+bool SameTrimmedName(QStringView A, QStringView B) { return SameName(TrimmedBlanks(A), TrimmedBlanks(B)); }
+
 }  // namespace velkor::ini

@@ -77,6 +77,10 @@ public:
     // header, comments and blank lines included; nothing when there is none.
     void EraseSection(const QString& ASection);
 
+    // What follows the closing "]" in the header of the section read from,
+    // blanks trimmed: "[$i]" in a system file locks it. Empty when none.
+    QString SectionMark(const QString& ASection) const;
+
 private:
     // Write's part for a key the file lacks, in section AIndex (-1: a new one).
     QString Add(int AIndex, const QString& ASection, const QString& AIdent, const QString& AValue);
@@ -237,5 +241,10 @@ private:
     mutable int FCursorSection = -1;
     mutable int FCursorLine = -1;
 };
+
+// The name with the blanks at either end removed, as every name is read.
+QStringView TrimmedName(QStringView AName);
+// Whether two names are one, as sections and keys are matched.
+bool SameTrimmedName(QStringView A, QStringView B);
 
 }  // namespace velkor::ini

@@ -11,9 +11,11 @@
 #include <functional>
 
 #include "FileStore.h"
+#include "IniCascade.h"
 #include "IniDocument.h"
 #include "IniMerge.h"
 #include "IniNames.h"
+#include "IniSystem.h"
 
 using namespace velkor::ini;
 
@@ -83,6 +85,7 @@ public:
     QByteArray FRaw;  // the bytes FDoc was parsed from
     TIniDocument FDoc;
     QByteArray FScratch;  // what a write reads from disk; kept to spare page faults
+    std::unique_ptr<TIniCascade> FCascade;  // none without system files
 };
 
 TIniFilePrivate::TIniFilePrivate(const QString& AFileName)
@@ -93,6 +96,19 @@ TIniFilePrivate::TIniFilePrivate(const QString& AFileName)
 bool WriteMerged(TIniFile& AFile, const std::vector<TMergedWrite>& AWrites) {
     return TIniFilePrivate::Of(AFile).WriteBatch(AWrites);
 }
+
+TKeyLayers ReadLayers(TIniFile& AFile, const QString& ASection, const QString& AIdent, bool AShownOnly) {
+    TIniFilePrivate& File = TIniFilePrivate::Of(AFile);
+    const TIniDocument& Doc = File.Current();
+    TKeyLayers Layers{Doc.Find(ASection, AIdent), std::nullopt, false};
+    if (!File.FCascade) return Layers;
+    Layers.Locked = File.FCascade->LockOf(ASection, AIdent) >= 0;
+    if (AShownOnly && !Layers.Locked && Layers.User) return Layers;
+    Layers.System = Layers.Locked ? File.FCascade->Read(Doc, ASection, AIdent) : File.FCascade->SystemValue(ASection, AIdent);
+    return Layers;
+}
+
+bool HasSystemFiles(const TIniFile& AFile) { return !AFile.SystemFiles().isEmpty(); }
 
 bool EncodingHolds(TIniFile& AFile, const QString& AText) {
     return TIniFilePrivate::Of(AFile).Current().CanStore(AText);
@@ -141,6 +157,7 @@ const TIniDocument& TIniFilePrivate::Current() {
     if (FLoaded && FReadNesting > 0 && FReadsChecked) return FDoc;
     const QByteArray& Path = FNativePath;
     FReadsChecked = FReadNesting > 0;
+    if (FCascade) FCascade->Refresh();
     if (FLoaded && StatFile(Path) == FIdentity) return FDoc;
     QByteArray Raw;
     TFileIdentity Identity;
@@ -161,25 +178,58 @@ const TIniDocument& TIniFilePrivate::Current() {
 }
 
 std::optional<QString> TIniFile::ReadValue(const QString& Section, const QString& Ident) const {
-    return FPrivate->Current().Find(Section, Ident);
+    const TIniDocument& Doc = FPrivate->Current();
+    if (FPrivate->FCascade) return FPrivate->FCascade->Read(Doc, Section, Ident);
+    return Doc.Find(Section, Ident);
 }
 
 QStringList TIniFile::ReadSection(const QString& Section) const {
     const TIniDocument& Doc = FPrivate->Current();
+    if (FPrivate->FCascade) return FPrivate->FCascade->KeyNames(Doc, Section);
     QStringList Names;
     for (const QString& Name : Doc.KeyNames(Section))
         if (Doc.Find(Section, Name)) Names << Name;  // a name without "=" holds no value
     return Names;
 }
 
-QStringList TIniFile::ReadSections() const { return FPrivate->Current().SectionNames(); }
+QStringList TIniFile::ReadSections() const {
+    if (FPrivate->FCascade) return FPrivate->FCascade->SectionNames(FPrivate->Current());
+    return FPrivate->Current().SectionNames();
+}
 
-bool TIniFile::SectionExists(const QString& Section) const { return FPrivate->Current().HasSection(Section); }
+bool TIniFile::SectionExists(const QString& Section) const {
+    const TIniDocument& Doc = FPrivate->Current();
+    return FPrivate->FCascade ? FPrivate->FCascade->HasSection(Doc, Section) : Doc.HasSection(Section);
+}
 
 bool TIniFile::ValueExists(const QString& Section, const QString& Ident) const { return ReadValue(Section, Ident).has_value(); }
 
 QString TIniFile::StandardPath(const QString& AFileName) {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/' + AFileName;
+}
+
+void TIniFile::SetSystemFiles(const QStringList& AFiles) {
+    if (AFiles.isEmpty())
+        FPrivate->FCascade.reset();
+    else
+        FPrivate->FCascade = std::make_unique<TIniCascade>(AFiles);
+    FPrivate->FReadsChecked = false;  // reads within BeginReads look again
+}
+
+QStringList TIniFile::SystemFiles() const { return FPrivate->FCascade ? FPrivate->FCascade->Files() : QStringList(); }
+
+QStringList TIniFile::StandardSystemPaths(const QString& AFileName) {
+    const QString Writable = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QStringList Paths;
+    for (const QString& Folder : QStandardPaths::standardLocations(QStandardPaths::AppConfigLocation))
+        if (Folder != Writable) Paths << Folder + u'/' + AFileName;
+    return Paths;
+}
+
+bool TIniFile::IsLocked(const QString& Section, const QString& Ident) const {
+    if (!FPrivate->FCascade) return false;
+    FPrivate->Current();
+    return FPrivate->FCascade->LockOf(Section, Ident) >= 0;
 }
 
 QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) const {
@@ -298,6 +348,12 @@ void TIniFilePrivate::Change(const std::function<void()>& AApply) {
 
 bool TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
     if (AWrites.empty()) return false;
+    if (FCascade) {
+        // The locks as the system files stand now; a batch holding a locked
+        // key is refused whole.
+        FCascade->Refresh();
+        if (const QString Why = FCascade->Refusal(AWrites); !Why.isEmpty()) Fail(Why, ieLocked);
+    }
     // Each merge record is brought up to date while the check below has it at
     // hand, rather than in a second pass over records all over the writers'
     // objects; until the file is written, the old states wait here, and any

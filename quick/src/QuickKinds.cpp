@@ -40,6 +40,33 @@ std::optional<QString> TQuickValue::WouldShow(const std::optional<QString>& ATex
 
 namespace {
 
+// Marks an item the form disabled for a lock, so that only those are
+// enabled again when it ends: one the page disabled stays so.
+constexpr char csDisabledForLock[] = "_velkor_disabled_for_lock";
+
+}  // namespace
+
+void TQuickValue::ShowLocked(bool ALocked) {
+    if (!Live()) return;
+    // Mostly nothing was locked and nothing is: one look.
+    if (const TVelkorAttached* Mark = AttachedTo(FItem.data()); !ALocked && (!Mark || !Mark->Locked())) return;
+    QList<QObject*> Marked = Controls();
+    for (QObject* Control : std::as_const(Marked)) {
+        if (ALocked && Control->property("enabled").toBool()) {
+            Control->setProperty("enabled", false);
+            Control->setProperty(csDisabledForLock, true);
+        } else if (!ALocked && Control->property(csDisabledForLock).toBool()) {
+            Control->setProperty(csDisabledForLock, QVariant());
+            Control->setProperty("enabled", true);
+        }
+    }
+    if (!Marked.contains(FItem.data())) Marked << FItem.data();  // a choice's container or ButtonGroup
+    for (QObject* Item : std::as_const(Marked))
+        if (TVelkorAttached* Mark = AttachedMade(Item)) Mark->SetLocked(ALocked);
+}
+
+namespace {
+
 // A property's change signal to the receiver's slot, by index: a connection
 // by index skips the check of two signatures, which a page pays per control.
 void Connect(QObject* AItem, const QMetaProperty& AProperty, QObject* AReceiver, const QMetaMethod& ASlot) {
@@ -251,6 +278,9 @@ private Q_SLOTS:
     void Toggled() {
         if (sender() && sender()->property("checked").toBool() && FReceiver) FSlot.invoke(FReceiver);
     }
+
+protected:
+    QList<QObject*> Controls() const override { return Buttons(); }
 
 private:
     QPointer<QObject> FReceiver;  // what Watch was given

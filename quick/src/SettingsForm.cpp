@@ -44,6 +44,7 @@ public:
 
     TSettingsForm& Q;
     QString FFileName;
+    QStringList FSystemFiles;
     std::unique_ptr<TIniFile> FFile;
     // The set core asks of them in its queries too, and changes them only
     // in its loads, saves and following.
@@ -210,6 +211,7 @@ bool TSettingsFormPrivate::Open() {
         return false;
     }
     auto File = std::make_unique<TIniFile>(*Path);
+    File->SetSystemFiles(FSystemFiles);
     SetIniFile(File.get());
     FFile = std::move(File);
     return true;
@@ -273,6 +275,19 @@ void TSettingsForm::SetFollowFile(bool AFollow) {
     if (AFollow == FollowFile()) return;
     FPrivate->TSetCore::SetFollowFile(AFollow);
     emit followFileChanged();
+}
+
+QStringList TSettingsForm::SystemFiles() const { return FPrivate->FSystemFiles; }
+
+void TSettingsForm::SetSystemFiles(const QStringList& AFiles) {
+    if (AFiles == FPrivate->FSystemFiles) return;
+    FPrivate->FSystemFiles = AFiles;
+    emit systemFilesChanged();
+    if (!FPrivate->FFile) return;
+    FPrivate->FFile->SetSystemFiles(AFiles);
+    if (!FPrivate->FComplete) return;
+    FPrivate->LoadReported();
+    FPrivate->Recheck();
 }
 
 bool TSettingsForm::HasChanged() const { return FPrivate->LastChanged(); }

@@ -28,6 +28,16 @@ void TVelkorAttached::SetValue(const QVariant& AValue) {
     emit markChanged();
 }
 
+void TVelkorAttached::SetLocked(bool ALocked) {
+    if (ALocked == FLocked) return;
+    FLocked = ALocked;
+    emit lockedChanged();
+}
+
+TVelkorAttached* AttachedMade(QObject* AItem) {
+    return qobject_cast<TVelkorAttached*>(qmlAttachedPropertiesObject<TVelkorQml>(AItem, true));
+}
+
 TVelkorAttached* AttachedTo(const QObject* AItem) {
     // They are made as the item's own child (qmlAttachedProperties), and
     // looking there is cheaper than asking the engine, which a form does for

@@ -1,6 +1,7 @@
 #pragma once
 // The attached properties that mark an item for a settings form:
-// Velkor.key, .section, .defaultValue, .property and .value.
+// Velkor.key, .section, .defaultValue, .property and .value; and what the
+// form tells of the item: Velkor.locked.
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -16,6 +17,7 @@ class TVelkorAttached final : public QObject {
     Q_PROPERTY(QVariant defaultValue READ DefaultValue WRITE SetDefaultValue NOTIFY markChanged)
     Q_PROPERTY(QString property READ Property WRITE SetProperty NOTIFY markChanged)
     Q_PROPERTY(QVariant value READ Value WRITE SetValue NOTIFY markChanged)
+    Q_PROPERTY(bool locked READ Locked NOTIFY lockedChanged)
 
 public:
     explicit TVelkorAttached(QObject* AParent) : QObject(AParent) {}
@@ -33,9 +35,13 @@ public:
     void SetProperty(const QString& AProperty);
     const QVariant& Value() const { return FValue; }
     void SetValue(const QVariant& AValue);
+    // A system file locks the item's key; set by the form only.
+    bool Locked() const { return FLocked; }
+    void SetLocked(bool ALocked);
 
 signals:
     void markChanged();
+    void lockedChanged();
 
 private:
     QString FKey;
@@ -44,6 +50,7 @@ private:
     QVariant FDefaultValue;
     QString FProperty;
     QVariant FValue;
+    bool FLocked = false;
 };
 
 // The type the attached properties hang from; QML cannot make one.
@@ -59,5 +66,7 @@ public:
 
 // The item's attached properties, or nullptr where it uses none.
 TVelkorAttached* AttachedTo(const QObject* AItem);
+// The same, made where the item has none yet.
+TVelkorAttached* AttachedMade(QObject* AItem);
 
 }  // namespace velkor::quick

@@ -40,6 +40,11 @@ class VELKOR_API TSettingsForm : public QQuickItem {
     /// Whether other programs' changes to the file are picked up: each
     /// control the user left alone takes its key's new value.
     Q_PROPERTY(bool followFile READ FollowFile WRITE SetFollowFile NOTIFY followFileChanged)
+    /// The administrators' system files beneath the settings file, most
+    /// important first (see TIniFile::SetSystemFiles): their values are the
+    /// defaults, and an item whose key they lock shows the locked value, is
+    /// disabled and has Velkor.locked set. A change loads again.
+    Q_PROPERTY(QStringList systemFiles READ SystemFiles WRITE SetSystemFiles NOTIFY systemFilesChanged)
     /// Some bound control shows something other than what load() would give it.
     Q_PROPERTY(bool hasChanged READ HasChanged NOTIFY hasChangedChanged)
     /// Every bound control shows its default.
@@ -55,6 +60,8 @@ public:
     void SetSection(const QString& ASection);
     bool FollowFile() const;
     void SetFollowFile(bool AFollow);
+    QStringList SystemFiles() const;
+    void SetSystemFiles(const QStringList& AFiles);
     bool HasChanged() const;
     bool IsDefault() const;
 
@@ -90,6 +97,7 @@ signals:
     void fileNameChanged();
     void sectionChanged();
     void followFileChanged();
+    void systemFilesChanged();
     void hasChangedChanged();
     void isDefaultChanged();
 

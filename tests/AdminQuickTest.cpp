@@ -1,0 +1,108 @@
+// The Qt Quick twin of the dialog's test of administrators' defaults and
+// locks (AdminTest.cpp), on the same files and the same form.
+#include <velkor/SettingsForm.h>
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "helpers/AdminFiles.h"
+
+namespace {
+
+// forms/Admin.ui as a page; the page itself disables Tls.
+const char* const csPage = R"(
+import QtQuick
+import QtQuick.Controls
+import Velkor 1.0
+SettingsForm {
+    Column {
+        TextField { id: server; text: "form.example"; Velkor.key: "Server" }
+        SpinBox { id: port; from: 1; to: 65535; value: 80; Velkor.key: "Port" }
+        CheckBox { id: tls; enabled: false; Velkor.key: "Tls" }
+        Column { id: channel; Velkor.key: "Channel"
+            RadioButton { id: stable; Velkor.value: "stable"; checked: true }
+            RadioButton { id: beta; Velkor.value: "beta" } }
+    }
+}
+)";
+
+class AdminQuickTest : public ScratchFolder {
+protected:
+    std::unique_ptr<TSettingsForm> Page() {
+        QQmlComponent Component(&Engine);
+        const QString Head = QStringLiteral("SettingsForm { fileName: \"%1\"; systemFiles: [\"%2\"]")
+                                 .arg(Path("user.ini"), Path("sys.ini"));
+        Component.setData(QByteArray(csPage).replace("SettingsForm {", Head.toUtf8()), QUrl::fromLocalFile(Path("page.qml")));
+        std::unique_ptr<TSettingsForm> Form(qobject_cast<TSettingsForm*>(Component.create()));
+        EXPECT_TRUE(Form) << Component.errorString().toStdString();
+        return Form;
+    }
+    QVariant Eval(TSettingsForm* AForm, const char* AExpression) {
+        QQmlExpression Expression(qmlContext(AForm), AForm, QString::fromUtf8(AExpression));
+        const QVariant Value = Expression.evaluate();
+        EXPECT_FALSE(Expression.hasError()) << Expression.error().toString().toStdString();
+        return Value;
+    }
+    QQmlEngine Engine;
+};
+
+TEST_F(AdminQuickTest, LockedItemsAreDisabledAndAdministratorsDefaultsShow) {
+    WriteBytes(Path("user.ini"), admin::csUser);
+    WriteBytes(Path("sys.ini"), admin::csLocked);
+    auto Form = Page();
+    ASSERT_TRUE(Form);
+    TSettingsForm* F = Form.get();
+    EXPECT_EQ(Form->SystemFiles(), QStringList{Path("sys.ini")});
+
+    // Port locked over the user's 1234; the channel the administrator's default.
+    EXPECT_EQ(Eval(F, "server.text").toString(), "user.example");
+    EXPECT_EQ(Eval(F, "port.value").toInt(), 8443);
+    EXPECT_FALSE(Eval(F, "port.enabled").toBool());
+    EXPECT_TRUE(Eval(F, "port.Velkor.locked").toBool());
+    EXPECT_TRUE(Eval(F, "tls.checked").toBool());
+    EXPECT_TRUE(Eval(F, "tls.Velkor.locked").toBool());
+    EXPECT_FALSE(Eval(F, "server.Velkor.locked").toBool());
+    EXPECT_TRUE(Eval(F, "beta.checked").toBool());
+    EXPECT_TRUE(Eval(F, "stable.enabled").toBool() && Eval(F, "beta.enabled").toBool());
+    EXPECT_FALSE(Form->HasChanged());
+    EXPECT_FALSE(Form->IsDefault());  // the server is not the administrator's
+
+    // Code changes a locked item: it shows, nothing counts or is written.
+    Eval(F, "port.value = 9000");
+    EXPECT_FALSE(Form->HasChanged());
+    Eval(F, "server.text = 'typed.example'");
+    EXPECT_TRUE(Form->HasChanged());
+    EXPECT_TRUE(Form->save());
+    // Neither the locked port nor the channel's default is written.
+    EXPECT_EQ(ReadBytes(Path("user.ini")), "[Main]\nServer=typed.example\nPort=1234\n");
+
+    Form->restoreDefaults();
+    EXPECT_EQ(Eval(F, "server.text").toString(), "admin.example");
+    EXPECT_EQ(Eval(F, "port.value").toInt(), 9000);  // a locked item keeps what it shows
+    EXPECT_TRUE(Eval(F, "beta.checked").toBool());
+    EXPECT_TRUE(Form->IsDefault());
+
+    // The administrator frees the port and locks the channel.
+    WriteBytes(Path("sys.ini"), admin::csRelocked);
+    Form->load();
+    EXPECT_TRUE(Eval(F, "port.enabled").toBool());
+    EXPECT_FALSE(Eval(F, "port.Velkor.locked").toBool());
+    EXPECT_EQ(Eval(F, "port.value").toInt(), 1234);
+    EXPECT_FALSE(Eval(F, "tls.enabled").toBool());  // the page's own
+    EXPECT_FALSE(Eval(F, "tls.checked").toBool());
+    EXPECT_FALSE(Eval(F, "stable.enabled").toBool() || Eval(F, "beta.enabled").toBool());
+    EXPECT_TRUE(Eval(F, "channel.Velkor.locked").toBool());
+    EXPECT_TRUE(Eval(F, "beta.checked").toBool());
+
+    // No system files: the page's own defaults, everything free.
+    Form->SetSystemFiles({});
+    EXPECT_TRUE(Eval(F, "stable.checked").toBool());
+    EXPECT_TRUE(Eval(F, "stable.enabled").toBool() && Eval(F, "beta.enabled").toBool());
+    EXPECT_EQ(Eval(F, "server.text").toString(), "typed.example");  // the restore was never saved
+}
+
+}  // namespace
