@@ -68,7 +68,7 @@ TEST_F(IniCascadeTest, KeysReadThroughTheSystemFilesAsKConfigAppliesThem) {
         {"user's section mark is only a header", "[S][$i]\nK=u\n", {"[S]\nK=s\n"}, "K", "u", -1},
         {"missing system file", "", {csMissing, "[S]\nK=b\n"}, "K", "b", -1},
         {"missing user file", QByteArray(), {"[S]\nK=s\n"}, "K", "s", -1},
-        {"UTF-16 system file", "", {QByteArray("\xff\xfe[\0S\0]\0\n\0K\0=\0\xe9\0\n\0", 20)}, "K", u"\u00e9"_qs, -1},
+        {"UTF-16 system file", "", {QByteArray("\xff\xfe[\0S\0]\0\n\0K\0=\0\xe9\0\n\0", 18)}, "K", u"\u00e9"_qs, -1},
         {"lock in a UTF-16 system file", "[S]\nK=u\n", {Utf16("[S]\nK[$i]=s\n")}, "K", "s", 0},
         {"only the first section of a name is read", "", {"[S]\nA=1\n[S][$i]\nK=s\n"}, "K", std::nullopt, -1},
     };
