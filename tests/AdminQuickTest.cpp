@@ -32,11 +32,11 @@ SettingsForm {
 
 class AdminQuickTest : public ScratchFolder {
 protected:
-    std::unique_ptr<TSettingsForm> Page() {
+    std::unique_ptr<TSettingsForm> Page(const char* APage = csPage) {
         QQmlComponent Component(&Engine);
         const QString Head = QStringLiteral("SettingsForm { fileName: \"%1\"; systemFiles: [\"%2\"]")
                                  .arg(Path("user.ini"), Path("sys.ini"));
-        Component.setData(QByteArray(csPage).replace("SettingsForm {", Head.toUtf8()), QUrl::fromLocalFile(Path("page.qml")));
+        Component.setData(QByteArray(APage).replace("SettingsForm {", Head.toUtf8()), QUrl::fromLocalFile(Path("page.qml")));
         std::unique_ptr<TSettingsForm> Form(qobject_cast<TSettingsForm*>(Component.create()));
         EXPECT_TRUE(Form) << Component.errorString().toStdString();
         return Form;
@@ -103,6 +103,52 @@ TEST_F(AdminQuickTest, LockedItemsAreDisabledAndAdministratorsDefaultsShow) {
     EXPECT_TRUE(Eval(F, "stable.checked").toBool());
     EXPECT_TRUE(Eval(F, "stable.enabled").toBool() && Eval(F, "beta.enabled").toBool());
     EXPECT_EQ(Eval(F, "server.text").toString(), "typed.example");  // the restore was never saved
+}
+
+// A page enables items by its own bindings: on an item, and on a box above
+// one. A lock outlasts both, and once it ends the page's bindings rule again.
+const char* const csBoundPage = R"(
+import QtQuick
+import QtQuick.Controls
+import Velkor 1.0
+SettingsForm {
+    Column {
+        CheckBox { id: useProxy; Velkor.key: "UseProxy" }
+        TextField { id: host; enabled: useProxy.checked; Velkor.key: "Server" }
+        GroupBox { enabled: useProxy.checked
+            SpinBox { id: port; to: 65535; Velkor.key: "Port" } }
+        TextField { id: plain; Velkor.key: "Plain" }
+    }
+}
+)";
+
+TEST_F(AdminQuickTest, LockOutlastsThePagesOwnEnabling) {
+    WriteBytes(Path("sys.ini"), "[Main]\nServer[$i]=proxy.example\nPort[$i]=3128\nPlain[$i]=x\n");
+    auto Form = Page(csBoundPage);
+    ASSERT_TRUE(Form);
+    TSettingsForm* F = Form.get();
+    const char* const Locked[] = {"host", "port", "plain"};
+    const auto Enabled = [&](const char* AItem) {
+        return Eval(F, (QByteArray(AItem) + ".enabled").constData()).toBool();
+    };
+    for (const bool Proxy : {true, false, true}) {
+        Eval(F, Proxy ? "useProxy.checked = true" : "useProxy.checked = false");
+        for (const char* Item : Locked) EXPECT_FALSE(Enabled(Item)) << Item << " with the proxy " << Proxy;
+    }
+    EXPECT_EQ(Eval(F, "port.value").toInt(), 3128);
+
+    // Unlocked, with the check box off: the page's bindings decide.
+    WriteBytes(Path("sys.ini"), "[Main]\n");
+    Eval(F, "useProxy.checked = false");
+    Form->load();
+    EXPECT_FALSE(Enabled("host"));
+    EXPECT_FALSE(Enabled("port"));
+    EXPECT_TRUE(Enabled("plain"));
+    Eval(F, "useProxy.checked = true");
+    for (const char* Item : Locked) EXPECT_TRUE(Enabled(Item)) << Item;
+    Eval(F, "useProxy.checked = false");
+    EXPECT_FALSE(Enabled("host"));
+    EXPECT_FALSE(Enabled("port"));
 }
 
 }  // namespace
