@@ -68,8 +68,11 @@ void HoldDisabled(QObject* AControl) {
     if (QQmlEngine* Engine = qmlEngine(AControl)) {
         QQmlComponent Component(Engine);
         Component.setData(csLockBindingQml, QUrl());
-        Binding = Component.createWithInitialProperties({{QStringLiteral("target"), QVariant::fromValue(AControl)}},
-                                                        qmlContext(AControl));
+        Binding = Component.beginCreate(qmlContext(AControl));
+        if (Binding) {
+            Binding->setProperty("target", QVariant::fromValue(AControl));
+            Component.completeCreate();
+        }
     }
     if (!Binding) {  // an item made without QML: a plain write is all there is
         if (AControl->property("enabled").toBool()) {
