@@ -32,13 +32,17 @@ SettingsForm {
 
 class AdminQuickTest : public ScratchFolder {
 protected:
-    std::unique_ptr<TSettingsForm> Page(const char* APage = csPage) {
+    // APage on user.ini, beneath the system files ASystem (a QML list).
+    std::unique_ptr<TSettingsForm> Page(const char* APage = csPage, const QString& ASystem = {}) {
         QQmlComponent Component(&Engine);
-        const QString Head = QStringLiteral("SettingsForm { fileName: \"%1\"; systemFiles: [\"%2\"]")
-                                 .arg(Path("user.ini"), Path("sys.ini"));
+        const QString Head = QStringLiteral("SettingsForm { fileName: \"%1\"; systemFiles: %2")
+                                 .arg(Path("user.ini"), ASystem.isEmpty() ? QStringLiteral("[\"%1\"]").arg(Path("sys.ini")) : ASystem);
         Component.setData(QByteArray(APage).replace("SettingsForm {", Head.toUtf8()), QUrl::fromLocalFile(Path("page.qml")));
-        std::unique_ptr<TSettingsForm> Form(qobject_cast<TSettingsForm*>(Component.create()));
+        std::unique_ptr<TSettingsForm> Form(qobject_cast<TSettingsForm*>(Component.beginCreate(Engine.rootContext())));
         EXPECT_TRUE(Form) << Component.errorString().toStdString();
+        if (!Form) return Form;
+        QObject::connect(Form.get(), &TSettingsForm::error, [this](const QString& AMessage) { Errors << AMessage; });
+        Component.completeCreate();
         return Form;
     }
     QVariant Eval(TSettingsForm* AForm, const char* AExpression) {
@@ -48,6 +52,7 @@ protected:
         return Value;
     }
     QQmlEngine Engine;
+    QStringList Errors;  // what the page's error() said
 };
 
 TEST_F(AdminQuickTest, LockedItemsAreDisabledAndAdministratorsDefaultsShow) {
@@ -149,6 +154,30 @@ TEST_F(AdminQuickTest, LockOutlastsThePagesOwnEnabling) {
     Eval(F, "useProxy.checked = false");
     EXPECT_FALSE(Enabled("host"));
     EXPECT_FALSE(Enabled("port"));
+}
+
+// System files are named as fileName is: a file: URL, as Qt.resolvedUrl
+// gives one beside the page, reads; a name of no local file is reported and
+// left out, and the rest still apply.
+TEST_F(AdminQuickTest, SystemFilesAreLocalPathsOrFileUrls) {
+    WriteBytes(Path("user.ini"), admin::csUser);
+    WriteBytes(Path("sys.ini"), admin::csLocked);
+    auto Form = Page(csPage, QStringLiteral(R"(["http://example.org/sys.ini", Qt.resolvedUrl("sys.ini"), ""])"));
+    ASSERT_TRUE(Form);
+    TSettingsForm* F = Form.get();
+    EXPECT_TRUE(Eval(F, "port.Velkor.locked").toBool());
+    EXPECT_EQ(Eval(F, "port.value").toInt(), 8443);
+    EXPECT_EQ(Errors, (QStringList{
+                          R"(Cannot use "http://example.org/sys.ini" as a system file: it is a http: URL, not a local file)",
+                          R"(Cannot use "" as a system file: it is empty)"}));
+
+    Errors.clear();
+    Form->SetSystemFiles({QStringLiteral("file://otherhost") + Path("sys.ini")});
+    EXPECT_FALSE(Eval(F, "port.Velkor.locked").toBool());
+    EXPECT_EQ(Eval(F, "port.value").toInt(), 1234);
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].endsWith(R"(as a system file: it names a file on the host "otherhost", not on this machine)"))
+        << Errors[0].toStdString();
 }
 
 }  // namespace
