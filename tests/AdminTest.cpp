@@ -1,6 +1,9 @@
 // Administrators' defaults and locks from a system file beneath the user's,
 // as the generated class and the dialog see them (the Qt Quick page's twin
 // is in the Qt Quick tests), on the files of helpers/AdminFiles.h.
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QWidget>
 #include <velkor/uVelkor.h>
 
@@ -124,6 +127,35 @@ TEST_F(AdminTest, DialogDisablesLockedControlsAndShowsAdministratorsDefaults) {
     Set["Channel"]->Binding(F.gbChannel, "Channel2");
     EXPECT_TRUE(F.rbStable->isEnabled() && F.rbBeta->isEnabled());
     EXPECT_FALSE(Set["Channel2"]->IsLocked());
+}
+
+// A checkable group box enables its children as it is ticked again; a
+// locked control in it stays disabled, and the free one beside it follows it.
+TEST_F(AdminTest, LockOutlastsACheckableGroupBoxTickedAgain) {
+    QWidget Window;
+    auto* Box = new QGroupBox(&Window);
+    Box->setCheckable(true);
+    auto* Locked = new QSpinBox(Box);
+    Locked->setMaximum(65535);
+    auto* Free = new QLineEdit(Box);
+    TVelkor Set;
+    Set.SetIniFile(Ini.get());
+    Set.Binding(Locked, "Port");
+    Set.Binding(Free, "Server")->SetDefaultString("form.example");
+    Set.LoadParams();
+    ASSERT_TRUE(Set["Port"]->IsLocked());
+    for (const bool Ticked : {false, true, false, true}) {
+        Box->setChecked(Ticked);
+        EXPECT_FALSE(Locked->isEnabled()) << "ticked " << Ticked;
+        EXPECT_EQ(Free->isEnabled(), Ticked);
+    }
+    // Freed while the box is off, it follows the box again.
+    WriteBytes(Path("sys.ini"), admin::csRelocked);
+    Box->setChecked(false);
+    Set.LoadParams();
+    EXPECT_FALSE(Locked->isEnabled());
+    Box->setChecked(true);
+    EXPECT_TRUE(Locked->isEnabled());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <velkor/uVelkor.h>
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 
 #include "WidgetKinds.h"
@@ -26,6 +27,13 @@ void Disable(QWidget* AWidget, bool ALocked) {
     } else if (!ALocked && AWidget->property(csDisabledForLock).toBool()) {
         AWidget->setProperty(csDisabledForLock, QVariant());
         AWidget->setEnabled(true);
+        // In a checkable group box that is off, disabled the way the box
+        // disables its children, so that ticking it enables this one too.
+        if (const auto* Box = qobject_cast<const QGroupBox*>(AWidget->parentWidget());
+            Box && Box->isCheckable() && !Box->isChecked()) {
+            AWidget->setEnabled(false);
+            AWidget->setAttribute(Qt::WA_ForceDisabled, false);
+        }
     }
 }
 

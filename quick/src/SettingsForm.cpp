@@ -34,6 +34,9 @@ public:
     bool Open();
     // Loads, and reports a file that could not be read.
     void LoadReported();
+    // The system files as local paths; each entry that names no local file
+    // is reported and left out.
+    QStringList SystemPaths();
     // Brings hasChanged and isDefault up to date, with their signals.
     void Recheck();
     void Report(const QString& AMessage) { emit Q.error(AMessage); }
@@ -211,10 +214,22 @@ bool TSettingsFormPrivate::Open() {
         return false;
     }
     auto File = std::make_unique<TIniFile>(*Path);
-    File->SetSystemFiles(FSystemFiles);
+    File->SetSystemFiles(SystemPaths());
     SetIniFile(File.get());
     FFile = std::move(File);
     return true;
+}
+
+QStringList TSettingsFormPrivate::SystemPaths() {
+    QStringList Paths;
+    for (const QString& Name : std::as_const(FSystemFiles)) {
+        QString Why;
+        if (const std::optional<QString> Path = LocalPathOf(Name, Why))
+            Paths << *Path;
+        else
+            Report(QStringLiteral("Cannot use \"%1\" as a system file: %2").arg(Name, Why));
+    }
+    return Paths;
 }
 
 void TSettingsFormPrivate::LoadReported() {
@@ -284,7 +299,7 @@ void TSettingsForm::SetSystemFiles(const QStringList& AFiles) {
     FPrivate->FSystemFiles = AFiles;
     emit systemFilesChanged();
     if (!FPrivate->FFile) return;
-    FPrivate->FFile->SetSystemFiles(AFiles);
+    FPrivate->FFile->SetSystemFiles(FPrivate->SystemPaths());
     if (!FPrivate->FComplete) return;
     FPrivate->LoadReported();
     FPrivate->Recheck();

@@ -41,7 +41,9 @@ class VELKOR_API TSettingsForm : public QQuickItem {
     /// control the user left alone takes its key's new value.
     Q_PROPERTY(bool followFile READ FollowFile WRITE SetFollowFile NOTIFY followFileChanged)
     /// The administrators' system files beneath the settings file, most
-    /// important first (see TIniFile::SetSystemFiles): their values are the
+    /// important first (see TIniFile::SetSystemFiles), each a local path or a
+    /// file: URL as fileName is; any other entry is reported through error()
+    /// and left out. Their values are the
     /// defaults, and an item whose key they lock shows the locked value, is
     /// disabled and has Velkor.locked set. A change loads again.
     Q_PROPERTY(QStringList systemFiles READ SystemFiles WRITE SetSystemFiles NOTIFY systemFilesChanged)
