@@ -58,6 +58,8 @@ TEST_F(IniCascadeTest, KeysReadThroughTheSystemFilesAsKConfigAppliesThem) {
         {"lock in the less important file wins", "[S]\nK=u\n", {"[S]\nK=a\n", "[S]\nK[$i]=b\n"}, "K", "b", 1},
         {"section lock in the less important file", "[S]\nK=u\n", {"[S]\nK=a\n", "[S][$i]\nK=b\n"}, "K", "b", 1},
         {"more important lock keeps its own value", "", {"[S]\nK[$i]=a\n", "[S]\nK=b\n"}, "K", "a", 0},
+        {"the lock's line gives the value over the file's own", "[S]\nK=u\n", {"[S]\nK=a\nK[$i]=b\n"}, "K", "b", 0},
+        {"a later line cannot change what the lock froze", "[S]\nK=u\n", {"[S]\nK[$i]=b\nK=a\n"}, "K", "b", 0},
         {"lock with no value reads the default", "[S]\nK=u\n", {"[S]\nK[$i]\n"}, "K", std::nullopt, 0},
         {"lock with no value keeps a less important one", "[S]\nK=u\n", {"[S]\nK[$i]\n", "[S]\nK=b\n"}, "K", "b", 0},
         {"blanks around name and mark", "[S]\nK=u\n", {"[ S ] [$i] \n K [$i] = s \n"}, "K", "s", 0},
