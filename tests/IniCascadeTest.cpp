@@ -162,6 +162,30 @@ TEST_F(IniCascadeTest, SystemFilesAreFollowedAndNeverWritten) {
     EXPECT_EQ(Ini->ReadString("S", "Other", "def"), "def");
 }
 
+TEST_F(IniCascadeTest, TheUsersOwnFileIsNoSystemFile) {
+    // A system path that leads to the user's file (a link, or a folder in
+    // $XDG_CONFIG_DIRS that is the user's own under another name): the
+    // user's marks stay ordinary names, and nothing of the file is a default.
+    const QByteArray User = "[S]\nK[$i]=u\n[L][$i]\nX=1\n";
+    WriteBytes(Path("user.ini"), User);
+    ASSERT_TRUE(QFile::link(Path("user.ini"), Path("link.ini")));
+    ASSERT_TRUE(QFile::link(Folder(), Path("folder")));
+    TIniFile Ini(Path("user.ini"));
+    Ini.SetSystemFiles({Path("link.ini"), Path("folder/user.ini")});
+    for (int Write = 0; Write < 2; ++Write) {  // and once the write replaced the file
+        SCOPED_TRACE(Write);
+        EXPECT_FALSE(Ini.IsLocked("S", "K"));
+        EXPECT_FALSE(Ini.IsLocked("L", "X"));
+        EXPECT_FALSE(Ini.ValueExists("S", "K"));
+        EXPECT_EQ(Ini.ReadSection("S"), QStringList{"K[$i]"});
+        ASSERT_NO_THROW(Ini.WriteString("L", "X", QString::number(Write + 2)));
+        EXPECT_EQ(Ini.ReadString("L", "X", ""), QString::number(Write + 2));
+    }
+    // Deleted, the key reads as absent: no system file held the user's value.
+    Ini.DeleteKey("L", "X");
+    EXPECT_FALSE(Ini.ValueExists("L", "X"));
+}
+
 TEST(IniCascadeStandardPaths, FollowXdgConfigDirsWithoutTheWritablePlace) {
     QTemporaryDir Home, First, Second;
     const QByteArray OldDirs = qgetenv("XDG_CONFIG_DIRS"), OldHome = qgetenv("XDG_CONFIG_HOME");

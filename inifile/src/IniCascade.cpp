@@ -65,17 +65,20 @@ TIniCascade::TIniCascade(const QStringList& AFiles) : FGiven(AFiles) {
     }
 }
 
-void TIniCascade::Refresh() {
+void TIniCascade::Refresh(const TFileIdentity& AUser) {
     bool Changed = false;
     for (TSystemFile& File : FFiles) {
-        if (File.Loaded && StatFile(File.Native) == File.Identity) continue;
+        TFileIdentity Identity = StatFile(File.Native);
+        // By inode: a link, or a folder named another way, leads there.
+        const bool Users = Identity.Exists && AUser.Exists && Identity.Dev == AUser.Dev && Identity.Ino == AUser.Ino;
+        if (File.Loaded && Identity == File.Identity && Users == File.Users) continue;
         QByteArray Raw;
-        TFileIdentity Identity;
         // Missing or unreadable: the file gives nothing.
-        if (ReadWholeFile(File.Native, Raw, Identity) != 0) {
+        if (Users || ReadWholeFile(File.Native, Raw, Identity) != 0) {
             Raw.clear();
-            Identity = StatFile(File.Native);
+            if (!Users) Identity = StatFile(File.Native);
         }
+        File.Users = Users;
         const bool New = !File.Loaded || Raw != File.Raw;
         File.Raw = std::move(Raw);
         if (New) {

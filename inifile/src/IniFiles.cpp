@@ -157,8 +157,9 @@ const TIniDocument& TIniFilePrivate::Current() {
     if (FLoaded && FReadNesting > 0 && FReadsChecked) return FDoc;
     const QByteArray& Path = FNativePath;
     FReadsChecked = FReadNesting > 0;
-    if (FCascade) FCascade->Refresh();
-    if (FLoaded && StatFile(Path) == FIdentity) return FDoc;
+    const TFileIdentity Seen = StatFile(Path);
+    if (FCascade) FCascade->Refresh(Seen);
+    if (FLoaded && Seen == FIdentity) return FDoc;
     QByteArray Raw;
     TFileIdentity Identity;
     if (const int Err = ReadWholeFile(Path, Raw, Identity); Err != 0) {
@@ -351,7 +352,7 @@ bool TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
     if (FCascade) {
         // The locks as the system files stand now; a batch holding a locked
         // key is refused whole.
-        FCascade->Refresh();
+        FCascade->Refresh(StatFile(FNativePath));
         if (const QString Why = FCascade->Refusal(AWrites); !Why.isEmpty()) Fail(Why, ieLocked);
     }
     // Each merge record is brought up to date while the check below has it at
