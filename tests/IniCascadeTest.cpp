@@ -189,7 +189,9 @@ TEST_F(IniCascadeTest, TheUsersOwnFileIsNoSystemFile) {
 TEST(IniCascadeStandardPaths, FollowXdgConfigDirsWithoutTheWritablePlace) {
     QTemporaryDir Home, First, Second;
     const QByteArray OldDirs = qgetenv("XDG_CONFIG_DIRS"), OldHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(First.path() + u':' + Second.path()));
+    // The user's own folder, spelled otherwise, is no system place.
+    const QString Dirs = QStringList{First.path(), Home.path() + u'/', Second.path(), Home.path() + "/x/.."}.join(u':');
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(Dirs));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(Home.path()));
     const QStringList Paths = TIniFile::StandardSystemPaths("app.ini");
     const QString User = TIniFile::StandardPath("app.ini");

@@ -220,10 +220,12 @@ void TIniFile::SetSystemFiles(const QStringList& AFiles) {
 QStringList TIniFile::SystemFiles() const { return FPrivate->FCascade ? FPrivate->FCascade->Files() : QStringList(); }
 
 QStringList TIniFile::StandardSystemPaths(const QString& AFileName) {
-    const QString Writable = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    // Compared as cleaned paths: $XDG_CONFIG_DIRS may name the user's own
+    // folder with a trailing slash or a "..", and it is no system place then.
+    const QString Writable = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     QStringList Paths;
     for (const QString& Folder : QStandardPaths::standardLocations(QStandardPaths::AppConfigLocation))
-        if (Folder != Writable) Paths << Folder + u'/' + AFileName;
+        if (QDir::cleanPath(Folder) != Writable) Paths << Folder + u'/' + AFileName;
     return Paths;
 }
 
