@@ -85,6 +85,7 @@ void TSetCore::Load() {
 
 QStringList TSetCore::Save() {
     if (!FIniFile) return {};
+    ini::TValueCopies::TBatch Copies(FValueCopies);  // outlives the writes, which point into it
     std::vector<ini::TMergedWrite> Writes;
     const std::size_t N = Count();  // asking for values runs no control's slots
     Writes.reserve(N);
@@ -98,7 +99,7 @@ QStringList TSetCore::Save() {
         // set last loaded or saved writes its key only where the file lacks it.
         // A default that is not to be written takes its key out instead.
         const bool Erase = !FWriteDefaults && Slot.Value.WouldShow(std::nullopt) == Text;
-        Writes.push_back({&SectionOf(Bound), &Bound.Key, *std::move(Text), Erase, &Bound.Merge});
+        Writes.push_back({&SectionOf(Bound), &Bound.Key, Copies.Keep(*std::move(Text)), Erase, &Bound.Merge});
     }
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
     const bool AnyKept = ini::WriteMerged(*FIniFile, Writes);
