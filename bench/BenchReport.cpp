@@ -162,6 +162,47 @@ int TBenchTable::PrintSummary() const {
     const double ImportRatio = Import && Reading ? Import->Ns / Reading->Ns : 0;
     Target("import 1000 keys: velkor/(qsettings reading them) <= 3", Import && Reading, ImportRatio <= 3.0, ImportRatio);
 
+    // Listing a file of 10^5 one-key sections, each on a fresh object, against
+    // one read of a key of it, which parses the file too.
+    std::printf("\nListing 100000 one-key sections, ms per operation\n");
+    const TResult* OneRead = Find("listing", "read_string", 100000);
+    for (const char* Impl : {"read_sections", "read_section", "read_string"})
+        if (const TResult* R = Find("listing", Impl, 100000))
+            std::printf("%-24s %10.2f %9.2fx\n", Impl, R->Ns / 1e6, OneRead ? R->Ns / OneRead->Ns : 0.0);
+    if (const TResult* Erase = Find("erase_batch", "velkor", 10000))
+        std::printf("%-24s %10.2f   (context: a batch deleting 10000 keys of one section)\n", "erase_batch",
+                    Erase->Ns / 1e6);
+    std::printf("\nListing targets\n");
+    for (const char* Impl : {"read_sections", "read_section"}) {
+        const TResult* R = Find("listing", Impl, 100000);
+        const double Ratio = R && OneRead ? R->Ns / OneRead->Ns : 0;
+        Target(std::string("listing: ") + Impl + "/read_string <= 3", R && OneRead, Ratio <= 3.0, Ratio);
+    }
+
+    // A Qt Quick page of 100 controls, against Qt.labs.settings' Settings with
+    // one alias per control; the floor is the page bound to nothing, which
+    // tells the binding's own share.
+    if (Find("quick_open", "velkor", 100) || Find("quick_open", "labs_settings", 100)) {
+        std::printf("\nQt Quick page of 100 controls, us per operation\n");
+        std::printf("%-15s %10s %14s %10s %10s %22s\n", "workload", "velkor", "labs_settings", "floor", "/labs",
+                    "(velkor-floor)/(labs-floor)");
+        for (const char* W : {"quick_open", "quick_save"}) {
+            const TResult* Us = Find(W, "velkor", 100);
+            const TResult* Labs = Find(W, "labs_settings", 100);
+            const TResult* Fl = Find(W, "floor", 100);
+            if (!Us || !Labs || !Fl) continue;
+            std::printf("%-15s %10.1f %14.1f %10.1f %9.2fx %21.2fx\n", W, Us->Ns / 1000, Labs->Ns / 1000, Fl->Ns / 1000,
+                        Us->Ns / Labs->Ns, (Us->Ns - Fl->Ns) / (Labs->Ns - Fl->Ns));
+        }
+        std::printf("\nQt Quick targets\n");
+        for (const char* W : {"quick_open", "quick_save"}) {
+            const TResult* Us = Find(W, "velkor", 100);
+            const TResult* Labs = Find(W, "labs_settings", 100);
+            const double Ratio = Us && Labs ? Us->Ns / Labs->Ns : 0;
+            Target(std::string(W) + " 100 controls: velkor/labs_settings <= 1", Us && Labs, Ratio <= 1.0, Ratio);
+        }
+    }
+
     // Not targets: figures that tell a miss caused here from one the machine causes.
     std::printf("\nContext at N = 10000 (not targets)\n");
     auto Context = [](const std::string& AWhat, const TResult* A, const TResult* B) {

@@ -22,6 +22,10 @@
 #include "DialogBench.h"
 #include "GetterBench.h"
 #include "ImportBench.h"
+#include "ListingBench.h"
+#ifdef VELKOR_BENCH_QUICK
+#include "QuickBench.h"
+#endif
 #include <velkor/uVelkor.h>
 
 using namespace velkor;
@@ -113,6 +117,36 @@ void LoadVelkor(benchmark::State& S) {
     }
     V.Set.SetIniFile(&V.Ini);
 }
+
+// The same load over a system file of the user's size, holding every key
+// with other values: the administrators' defaults beneath the user's file.
+// With ALock, the system file also locks one key of another section, so
+// that it is parsed at once and every read asks whether its key is locked.
+void LoadVelkorSystemWith(benchmark::State& S, bool ALock) {
+    TFixture F(static_cast<int>(S.range(0)));
+    TVelkorSet V(F);
+    const QString System = F.Dir.filePath("system.ini");
+    {
+        QByteArray Content = "[Main]\n";
+        for (int I = 0; I < F.N; ++I) Content += (F.Keys[I] + u'=' + Value(I, 1) + u'\n').toUtf8();
+        Content += "CheckBoxParam=0\n";
+        if (ALock) Content += "[Other]\nLocked[$i]=1\n";
+        QFile File(System);
+        File.open(QIODevice::WriteOnly);
+        File.write(Content);
+    }
+    for (auto _ : S) {
+        Untimed(S);
+        TIniFile Ini(F.File);  // a fresh start: nothing parsed yet
+        Ini.SetSystemFiles({System});
+        V.Set.SetIniFile(&Ini);
+        V.Set.LoadParams();
+    }
+    V.Set.SetIniFile(&V.Ini);
+}
+
+void LoadVelkorSystem(benchmark::State& S) { LoadVelkorSystemWith(S, false); }
+void LoadVelkorSystemLock(benchmark::State& S) { LoadVelkorSystemWith(S, true); }
 
 void LoadQSettings(benchmark::State& S) {
     TFixture F(static_cast<int>(S.range(0)));
@@ -318,6 +352,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication App(argc, argv);
     Register("load/velkor", LoadVelkor);
+    Register("load/velkor_system", LoadVelkorSystem);
+    Register("load/velkor_system_lock", LoadVelkorSystemLock);
     Register("load/qsettings", LoadQSettings);
     Register("load/simpleini", LoadSimpleIni);
     Register("load/floor", LoadFloor);
@@ -337,6 +373,10 @@ int main(int argc, char** argv) {
     RegisterDialogBenchmarks();
     RegisterGetterBenchmarks();
     RegisterImportBenchmarks();
+    RegisterListingBenchmarks();
+#ifdef VELKOR_BENCH_QUICK
+    RegisterQuickBenchmarks();
+#endif
 
     benchmark::Initialize(&argc, argv);
     TBenchTable Table;

@@ -10,6 +10,31 @@ install(TARGETS velkor ${VELKOR_QUICK_TARGET} velkor_values velkor_inifile velko
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Unspecified
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(TARGET velkor_quick)
+  # The QML module Velkor (qmldir, type description, plugin) goes where Qt
+  # looks for modules: Qt's own folder when installing where Qt is, as the
+  # Debian package does, else <prefix>/lib/qml, the import path to give Qt.
+  if(NOT DEFINED VELKOR_INSTALL_QMLDIR)
+    if(CMAKE_INSTALL_PREFIX STREQUAL QT6_INSTALL_PREFIX)
+      set(VELKOR_INSTALL_QMLDIR ${QT6_INSTALL_QML})
+    else()
+      set(VELKOR_INSTALL_QMLDIR lib/qml)
+    endif()
+  endif()
+  install(FILES ${VELKOR_QML_BUILD_DIR}/Velkor/qmldir ${VELKOR_QML_BUILD_DIR}/Velkor/velkor_quick.qmltypes
+          DESTINATION ${VELKOR_INSTALL_QMLDIR}/Velkor)
+  # Only a shared plugin can be loaded by Qt's tools; a static program has
+  # the module through the library itself.
+  if(BUILD_SHARED_LIBS)
+    file(RELATIVE_PATH _velkor_plugin_to_lib /${VELKOR_INSTALL_QMLDIR}/Velkor /${CMAKE_INSTALL_LIBDIR})
+    set_target_properties(velkor_quickplugin PROPERTIES INSTALL_RPATH "$ORIGIN/${_velkor_plugin_to_lib}")
+    install(TARGETS velkor_quickplugin LIBRARY DESTINATION ${VELKOR_INSTALL_QMLDIR}/Velkor)
+  endif()
+  # The objects every program linking Velkor::quick takes in: what keeps the
+  # module, and a static library's resources.
+  install(TARGETS velkor_quick_link ${VELKOR_QUICK_OUTPUT_TARGETS} EXPORT VelkorTargets
+          OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/velkor-objects)
+endif()
 install(EXPORT VelkorTargets NAMESPACE Velkor:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Velkor)
 configure_package_config_file(cmake/VelkorConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/VelkorConfig.cmake

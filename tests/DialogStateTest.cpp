@@ -409,6 +409,60 @@ TEST_F(FollowingTest, ABusyFolderDoesNotStarveIt) {
     EXPECT_GE(Saves, 4);  // the neighbour was busy all along
 }
 
+namespace {
+
+// One move a user or a sync tool makes around a followed file, as the steps
+// of a shell script, paths relative to a scratch root. The file is
+// p/conf/s.ini; the last step writes the new value.
+struct TMoveCase {
+    const char* Name;
+    std::vector<std::pair<char, QString>> Steps;  // 'r' rename "from>to", 'm' make the folder, 'w' write the file
+};
+
+}  // namespace
+
+TEST(FollowingMovesTest, EachMoveIsFollowedWithinASecond) {
+    const QString File = "p/conf/s.ini";
+    const std::vector<TMoveCase> Cases = {
+        {"folder renamed away, a new one made", {{'r', "p/conf>p/conf.old"}, {'m', "p/conf"}, {'w', File}}},
+        {"folder renamed away and back", {{'r', "p/conf>p/conf.old"}, {'r', "p/conf.old>p/conf"}, {'w', File}}},
+        {"file renamed away and back", {{'r', "p/conf/s.ini>p/conf/s.old"}, {'r', "p/conf/s.old>p/conf/s.ini"}, {'w', File}}},
+        {"file renamed away, a new one written", {{'r', "p/conf/s.ini>p/conf/s.old"}, {'w', File}}},
+        {"parent renamed away, a new one made", {{'r', "p>p.old"}, {'m', "p/conf"}, {'w', File}}},
+        {"parent renamed away and back", {{'r', "p>p.old"}, {'r', "p.old>p"}, {'w', File}}},
+    };
+    // At once, as a script runs them, and with the program looking between steps.
+    for (const int Pause : {0, 200})
+        for (const TMoveCase& Case : Cases) {
+            SCOPED_TRACE(std::string(Case.Name) + (Pause ? ", with pauses" : ", at once"));
+            QTemporaryDir Root;
+            QDir At(Root.path());
+            ASSERT_TRUE(At.mkpath("p/conf"));
+            WriteBytes(At.filePath(File), "[Main]\nName=a\n");
+            TIniFile Ini(At.filePath(File));
+            QLineEdit Name;
+            TVelkor Set;
+            Set.SetIniFile(&Ini);
+            Set.Binding(&Name, "Name")->SetDefaultString("");
+            Set.LoadParams();
+            Set.SetFollowFile(true);
+            QTest::qWait(300);  // until following has settled
+            for (const auto& [Kind, Arg] : Case.Steps) {
+                if (Kind == 'r') {
+                    const QStringList FromTo = Arg.split('>');
+                    ASSERT_TRUE(At.rename(FromTo[0], FromTo[1])) << Arg.toStdString();
+                } else if (Kind == 'm') {
+                    ASSERT_TRUE(At.mkpath(Arg));
+                } else {
+                    WriteBytes(At.filePath(Arg), "[Main]\nName=b\n");
+                }
+                if (Pause) QTest::qWait(Pause);
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Name.text() == "b"; }, 1500)) << Name.text().toStdString();
+            Set.SetIniFile(nullptr);
+        }
+}
+
 TEST_F(DialogStateTest, HasChangedAndIsDefaultAreNotifyingProperties) {
     // Read through the meta-object, as QML or a property binding reads them.
     const auto Property = [this](const char* AName) { return Set.property(AName).toBool(); };

@@ -2,6 +2,7 @@
 // that cannot take the file, files that cannot be read.
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <atomic>
 #include <fcntl.h>
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include <velkor/IniFiles.h>
+#include <velkor/uVelkor.h>
+#include "FileStore.h"
 #include "TestSupport.h"
 
 using namespace velkor;
@@ -234,6 +237,82 @@ TEST_F(IniFileTest, AFileTooLargeToBeASettingsFileIsNeitherReadNorReplaced) {
     EXPECT_EQ(Ini.Status(), isAccessError);
     ExpectWriteFails(Ini, File(), ieSystem, EFBIG);
     EXPECT_EQ(QFileInfo(File()).size(), qint64(64) << 30);
+}
+
+namespace {
+
+// A file of ASize bytes: a short section, then one long line of padding.
+QByteArray FileOfSize(qsizetype ASize) {
+    const QByteArray Head = "[Main]\nK=v\n\n[Pad]\nP=";
+    return Head + QByteArray(ASize - Head.size() - 1, 'x') + '\n';
+}
+
+// One write at the size limit, refused when the file it produces would be over it.
+struct TSizeCase {
+    const char* Name;
+    std::function<void(TIniFile&)> Write;
+    bool Refused;
+};
+
+// A parameter set's save of one edit under Main/K.
+void SaveThroughASet(TIniFile& AIni, const QString& AText) {
+    QLineEdit Edit;
+    TVelkor Set;
+    Set.SetIniFile(&AIni);
+    Set.Binding(&Edit, "K");
+    Set.LoadParams();
+    Edit.setText(AText);
+    Set.SaveParams();
+}
+
+}  // namespace
+
+TEST_F(IniFileTest, NoWriteMakesTheFileLargerThanTheLimit) {
+    using velkor::ini::csMaxFileSize;
+    constexpr qsizetype csRoom = 100;  // what the file just under the limit can still take
+    const QString Over(200, u'y'), Fits(csRoom, u'y');
+    const std::vector<TSizeCase> Under = {
+        {"a single write past the limit", [&](TIniFile& F) { F.WriteString("Main", "K", Over); }, true},
+        {"a new key past the limit", [&](TIniFile& F) { F.WriteString("New", "K", Over); }, true},
+        // "v" becomes 101 letters: the file is then exactly at the limit.
+        {"a single write up to the limit", [&](TIniFile& F) { F.WriteString("Main", "K", Fits + u'y'); }, false},
+        {"a batch past the limit together",
+         [&](TIniFile& F) { F.WriteBatch({{"Main", "A", QString(60, u'a')}, {"Main", "B", QString(60, u'b')}}); }, true},
+        {"a batch that makes room first",
+         [&](TIniFile& F) { F.WriteBatch({{"Pad", "P", QString(), true}, {"Main", "K", Over}}); }, false},
+        {"the set's save past the limit", [&](TIniFile& F) { SaveThroughASet(F, Over); }, true},
+        {"the set's save within it", [&](TIniFile& F) { SaveThroughASet(F, Fits); }, false},
+        {"a deletion", [&](TIniFile& F) { F.DeleteKey("Main", "K"); }, false},
+        {"a section's erasure", [&](TIniFile& F) { F.EraseSection("Pad"); }, false},
+    };
+    // Over the limit already: the file cannot be read, so nothing may replace it.
+    const std::vector<TSizeCase> Beyond = {
+        {"a write to a file too large", [&](TIniFile& F) { F.WriteString("Main", "K", "w"); }, true},
+        {"a deletion in a file too large", [&](TIniFile& F) { F.DeleteKey("Main", "K"); }, true},
+        {"a section's erasure in a file too large", [&](TIniFile& F) { F.EraseSection("Main"); }, true},
+    };
+    for (const auto& [Cases, Size] : {std::pair{&Under, csMaxFileSize - csRoom}, std::pair{&Beyond, csMaxFileSize + 1}})
+        for (const TSizeCase& Case : *Cases) {
+            SCOPED_TRACE(Case.Name);
+            const QByteArray Before = FileOfSize(Size);
+            WriteBytes(File(), Before);
+            TIniFile Ini(File());
+            if (Case.Refused) {
+                const auto E = ExpectIniError([&] { Case.Write(Ini); }, ieSystem, File());
+                if (!E) continue;  // reported
+                EXPECT_EQ(E->Message(), "Unable to write to " + File() + ": File too large");
+                EXPECT_EQ(E->Errno(), EFBIG);
+                EXPECT_TRUE(ReadBytes(File()) == Before);  // not printed: 32 MiB
+            } else {
+                Case.Write(Ini);
+                const qint64 After = QFileInfo(File()).size();
+                EXPECT_LE(After, csMaxFileSize);
+                EXPECT_NE(ReadBytes(File()), Before);
+                TIniFile Fresh(File());
+                Fresh.ReadString("Main", "K", "");
+                EXPECT_EQ(Fresh.Status(), isNoError);
+            }
+        }
 }
 
 TEST_F(IniFileTest, TwoObjectsInTwoThreadsOnOneFileLoseNothing) {

@@ -214,6 +214,14 @@ TEST_F(IniFormatTest, DeletionsRemoveEveryLineOfTheKeyAndKeepTheRest) {
         EXPECT_EQ(Ini.ReadValue(Section, Key), std::nullopt) << C.Name;
         EXPECT_EQ(TIniFile(File()).ReadValue(Section, Key), std::nullopt) << C.Name;
     }
+    // Deletions from no file make none.
+    const QByteArray Last = ReadBytes(File());
+    ASSERT_TRUE(QFile::remove(File()));
+    TIniFile None(File());
+    None.DeleteKey("M", "A");
+    None.WriteBatch({{"M", "A", "", true}, {"N", "B", "", true}});
+    EXPECT_FALSE(QFileInfo::exists(File()));
+    WriteBytes(File(), Last);
     // After a deletion in a hashed section the other keys are found, and the
     // key written again goes after the last one.
     TIniFile Ini(File());
@@ -221,6 +229,53 @@ TEST_F(IniFormatTest, DeletionsRemoveEveryLineOfTheKeyAndKeepTheRest) {
     EXPECT_EQ(Ini.ReadString("M", "K4", ""), "4");
     Ini.WriteString("M", "K5", "new");
     EXPECT_EQ(ReadBytes(File()), QByteArray(Long).replace("K5=5\n", "") + "K5=new\n");
+}
+
+// Deleted lines stay in place until the file is written: a batch must come
+// out byte for byte as its writes and deletions made one at a time do.
+TEST_F(IniFormatTest, ABatchOfDeletionsAndWritesEndsAsOneAtATime) {
+    QByteArray Long = "[M]\n";  // long enough for the section's keys to be hashed
+    for (int I = 0; I < 20; ++I) Long += QStringLiteral("K%1=%1\n").arg(I).toUtf8();
+    const auto Erase = [](const char* ASection, const char* AKey) { return TIniWrite{ASection, AKey, {}, true}; };
+    const struct {
+        const char* Name;
+        QByteArray Before;
+        std::vector<TIniWrite> Batch;
+    } Cases[] = {
+        {"the last key deleted, a new one added", "[M]\nA=1\nB=2\n; end\n", {Erase("M", "B"), {"M", "C", "3"}}},
+        {"every key deleted, then written again", "[M]\nA=1\n\nB=2\n", {Erase("M", "A"), Erase("M", "B"), {"M", "B", "x"}}},
+        {"the last section emptied, a new one added", "[M]\nA=1", {Erase("M", "A"), {"N", "X", "1"}}},
+        {"a key after a blank line deleted, a new section added", "[M]\nA=1\n\nB=2\n",
+         {Erase("M", "B"), {"N", "X", "1"}}},
+        {"duplicates deleted, the key written again", "[M]\nA=1\nB=2\na=3\n A\n", {Erase("M", "a"), {"M", "A", "new"}}},
+        {"a hashed section thinned and written", Long + "k5=dup\n; end\n",
+         {Erase("M", "K19"), Erase("M", "K5"), Erase("M", "K0"), {"M", "K5", "again"}, {"M", "K7", "seven"},
+          Erase("M", "K18"), {"M", "New", "n"}}},
+    };
+    // Then once more on the same object, whose parsed copy has dropped them.
+    const std::vector<TIniWrite> Again = {{"M", "K7", "7"}, {"M", "A", "a"}, Erase("M", "K1"), {"N", "X", "2"}};
+    for (const auto& C : Cases) {
+        WriteBytes(File(), C.Before);
+        std::vector<QByteArray> Expected;
+        for (const auto* Batch : {&C.Batch, &Again}) {
+            for (const TIniWrite& W : *Batch) {
+                TIniFile One(File());
+                if (W.Erase) One.DeleteKey(W.Section, W.Ident);
+                else One.WriteString(W.Section, W.Ident, W.Value);
+            }
+            Expected.push_back(ReadBytes(File()));
+        }
+        WriteBytes(File(), C.Before);
+        TIniFile Ini(File());
+        Ini.ReadValue("M", "A");  // the parsed copy in use, as in a program
+        Ini.WriteBatch(C.Batch);
+        EXPECT_EQ(ReadBytes(File()), Expected[0]) << C.Name;
+        Ini.WriteBatch(Again);
+        EXPECT_EQ(ReadBytes(File()), Expected[1]) << C.Name << ", then once more";
+        TIniFile Fresh(File());
+        for (const char* Key : {"A", "B", "C", "K1", "K5", "K7", "K18", "K19", "New"})
+            EXPECT_EQ(Ini.ReadValue("M", Key), Fresh.ReadValue("M", Key)) << C.Name << ": " << Key;
+    }
 }
 
 TEST_F(IniFormatTest, ErasingASectionRemovesAllOfItAndKeepsEverythingElse) {
@@ -297,6 +352,13 @@ TEST_F(IniFormatTest, SectionsAndKeysAreListedAndFoundAsReadsSeeThem) {
     for (const Case& C : {Case{"A", "x", true}, {"A", "Y", true}, {"A", "NoValue", false}, {"a", "W", false},
                           {"b", "Z", true}, {"Empty", "K", false}, {"none", "X", false}})
         EXPECT_EQ(Ini.ValueExists(C.Section, C.Key), C.Exists) << C.Section << "/" << C.Key;
+    // Only ASCII letters fold, and blanks around a name do not count; a
+    // section a write adds is listed once, however it is spelled next.
+    WriteBytes(File(), "[\xc3\x84]\n[\xc3\xa4]\n[ \xc3\x84 ]\n");
+    EXPECT_EQ(Ini.ReadSections(), (QStringList{"\u00c4", "\u00e4"}));
+    Ini.WriteString("New", "K", "v");
+    Ini.WriteString("NEW", "L", "w");
+    EXPECT_EQ(Ini.ReadSections(), (QStringList{"\u00c4", "\u00e4", "New"}));
 }
 
 TEST_F(IniFormatTest, TheStandardPathIsTheApplicationsConfigFolder) {

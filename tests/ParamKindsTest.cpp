@@ -15,7 +15,9 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <typeinfo>
 
@@ -97,6 +99,31 @@ public:
 
 private:
     quint64 FCount = 1;
+};
+
+class RatioChooser : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(double ratio READ Ratio WRITE SetRatio USER true)
+
+public:
+    double Ratio() const { return FRatio; }
+    void SetRatio(double ARatio) { FRatio = ARatio; }
+
+private:
+    double FRatio = 1.5;
+};
+
+// A date of any year QDate holds: QDateEdit stops at 9999.
+class DayChooser : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QDate day READ Day WRITE SetDay USER true)
+
+public:
+    QDate Day() const { return FDay; }
+    void SetDay(QDate ADay) { FDay = ADay; }
+
+private:
+    QDate FDay{2020, 1, 2};
 };
 
 class TagsEdit : public QWidget {
@@ -272,6 +299,13 @@ const KindCase Cases[] = {
      },
      typeid(TRadioGroupParam), [](QWidget* C) { C->findChild<QRadioButton*>("rbSafe")->setChecked(true); }, "safe",
      "slow"},
+    {"own widget holding an infinite double", [](QWidget* P) { auto* C = new RatioChooser; C->setParent(P); return C; },
+     typeid(TDoubleParam),
+     [](QWidget* C) { static_cast<RatioChooser*>(C)->SetRatio(std::numeric_limits<double>::infinity()); }, "inf",
+     "1,5"},
+    {"own widget holding a date past year 9999", [](QWidget* P) { auto* C = new DayChooser; C->setParent(P); return C; },
+     typeid(TDateTimeParam), [](QWidget* C) { static_cast<DayChooser*>(C)->SetDay(QDate(10000, 1, 1)); },
+     "10000-01-01", "010000-01-01"},
     {"own widget with a user property",
      [](QWidget* P) { auto* C = new PathChooser; C->setParent(P); C->SetPath("/home"); return C; },
      typeid(TStringParam), [](QWidget* C) { static_cast<PathChooser*>(C)->SetPath("/srv/data"); }, "/srv/data",
@@ -564,6 +598,54 @@ TEST_F(ParamKindsTest, AllKindsGoInOneAtomicSaveWithEditsAndCheckBoxes) {
     WriteBytes(Path("s.ini"), "[Main]\nT=C:\\temp\\x\n");
     Set.LoadParams();
     EXPECT_EQ(Text->toPlainText(), "C:\\temp\\x");
+}
+
+TEST(StoredValues, EveryDoubleAndEveryDateReadsBackAsWritten) {
+    using namespace velkor::values;
+    constexpr double csInf = std::numeric_limits<double>::infinity();
+    for (const auto& [Value, Text] : {std::pair{csInf, "inf"}, {-csInf, "-inf"}, {0.1, "0.1"}, {-1e308, "-1e+308"}}) {
+        EXPECT_EQ(DoubleText(Value), Text);
+        EXPECT_EQ(ReadDouble(Text), Value) << Text;
+    }
+    EXPECT_EQ(DoubleText(std::numeric_limits<double>::quiet_NaN()), "nan");
+    ASSERT_TRUE(ReadDouble("nan"));
+    EXPECT_TRUE(std::isnan(*ReadDouble("nan")));
+    // Limits still bring an infinity in, as a spin box's range does.
+    EXPECT_EQ(ReadDouble("inf", {0, 100, 2}), 100);
+    EXPECT_EQ(ReadDouble("-inf", {0, 100, 2}), 0);
+
+    // The years of four digits keep their form; the others have as many
+    // digits as they need, down to QDate's first day and up to its last.
+    const struct {
+        QDate Date;
+        const char* Text;
+    } Dates[] = {
+        {QDate(2026, 12, 16), "2026-12-16"},
+        {QDate(1, 1, 1), "0001-01-01"},
+        {QDate(9999, 12, 31), "9999-12-31"},
+        {QDate(10000, 1, 1), "10000-01-01"},
+        {QDate(-1, 12, 31), "-0001-12-31"},
+        {QDate(-10000, 3, 1), "-10000-03-01"},
+        {QDate(std::numeric_limits<int>::max(), 12, 31), "2147483647-12-31"},
+        {QDate(std::numeric_limits<int>::min(), 1, 1), "-2147483648-01-01"},
+    };
+    for (const auto& [Date, Text] : Dates) {
+        ASSERT_TRUE(Date.isValid()) << Text;
+        EXPECT_EQ(DateText(Date), Text);
+        EXPECT_EQ(ReadDate(Text), Date) << Text;
+        // A date-time holds fewer years: some 292 million either way.
+        const QDateTime Moment(Date, QTime(13, 45, 30));
+        if (Moment.isValid()) {
+            EXPECT_EQ(ReadDateTime(DateTimeText(Moment)), Moment) << Text;
+        }
+    }
+    // Within limits, and what names no date, or not in the form written.
+    EXPECT_EQ(ReadDate("10000-01-01", {}, QDate(9999, 12, 31)), QDate(9999, 12, 31));
+    for (const char* Bad : {"10000-02-30", "2147483648-01-01", "010000-01-01", "+10000-01-01", "10000-1-01",
+                            "10000-01-01 ", "-", "", "10000-01-01T25:00:00"})
+        EXPECT_FALSE(ReadDate(Bad)) << Bad;
+    EXPECT_FALSE(ReadDateTime("10000-01-01T25:00:00"));
+    EXPECT_FALSE(ReadDateTime("10000-01-01T"));
 }
 
 TEST(StoredLists, EveryItemReadsBackExactlyAndTheEmptyListsStayApart) {

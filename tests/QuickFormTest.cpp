@@ -204,7 +204,7 @@ TEST_F(QuickFormTest, AMarkThatCannotBindIsReportedAndTheRestBind) {
 TEST_F(QuickFormTest, ABadFileOrAFailedSaveIsReported) {
     const QString Field = QStringLiteral(R"(TextField { text: "x"; Velkor.key: "K" })");
     for (const auto& [Name, Message] : {std::pair{QStringLiteral("http://example.org/a.ini"), QStringLiteral(
-                                            R"(Cannot use "http://example.org/a.ini" as the settings file: it is not a local file)")},
+                                            R"(Cannot use "http://example.org/a.ini" as the settings file: it is a http: URL, not a local file)")},
                                         std::pair{QString(), QStringLiteral("The settings form has no fileName")}}) {
         auto Form = Make(Name, Field);
         ASSERT_TRUE(Form);
@@ -224,6 +224,94 @@ TEST_F(QuickFormTest, ABadFileOrAFailedSaveIsReported) {
     EXPECT_TRUE(Form->Errors[1].startsWith(QStringLiteral("Unable to write to ") + Blocked)) << Form->Errors[1].toStdString();
     EXPECT_EQ(Saved.count(), 0);
     EXPECT_EQ(ReadBytes(Path("plain")), "not a folder");
+}
+
+// What each fileName does: a local path or a file: URL of this machine is
+// read and written; anything else is reported, naming the text and why, and
+// nothing is read or written, neither in the current folder nor elsewhere.
+TEST_F(QuickFormTest, AFileNameIsParsedForWhatItIs) {
+    const QString Here = Path("cwd");
+    ASSERT_TRUE(QDir().mkpath(Here));
+    const QString Away = Path("away.ini");
+    const struct {
+        QString Name;
+        QString Written;  // the file it saves to; empty: refused, for Why
+        const char* Why;
+    } Cases[] = {
+        {QStringLiteral("rel.ini"), Here + QStringLiteral("/rel.ini"), nullptr},
+        {QStringLiteral("sub/../rel2.ini"), Here + QStringLiteral("/rel2.ini"), nullptr},
+        {Away, Away, nullptr},
+        {QUrl::fromLocalFile(Away).toString(), Away, nullptr},
+        {QStringLiteral("file:") + Away, Away, nullptr},
+        {QStringLiteral("file://localhost") + Away, Away, nullptr},
+        {QStringLiteral("FILE://LOCALHOST") + Path("a%20b.ini"), Path("a b.ini"), nullptr},
+        {QStringLiteral("qrc:/s.ini"), {}, "it names a Qt resource, which cannot be written"},
+        {QStringLiteral(":/s.ini"), {}, "it names a Qt resource, which cannot be written"},
+        {QStringLiteral("http:/s.ini"), {}, "it is a http: URL, not a local file"},
+        {QStringLiteral("https://example.org/s.ini"), {}, "it is a https: URL, not a local file"},
+        {QStringLiteral("data:text/plain,x"), {}, "it is a data: URL, not a local file"},
+        {QStringLiteral("file://otherhost/tmp/s.ini"), {},
+         R"(it names a file on the host "otherhost", not on this machine)"},
+        {QStringLiteral("file:rel.ini"), {}, "a file: URL needs an absolute path"},
+        {QStringLiteral("file:///tmp/s.ini?x=1"), {}, "it is not a file: URL of a file"},
+        {QStringLiteral("C:/s.ini"), {}, "it is a Windows drive path, not a path of this system"},
+        {QStringLiteral("c:s.ini"), {}, "it is a Windows drive path, not a path of this system"},
+    };
+    const QString Before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Here));
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name.toStdString());
+        auto Form = Make(Case.Name, QStringLiteral(R"(TextField { id: t; text: "x"; Velkor.key: "K" })"));
+        ASSERT_TRUE(Form);
+        Form->Run(QStringLiteral("t.text = 'y'"));
+        const bool Saved = Form->Form->save();
+        if (!Case.Written.isEmpty()) {
+            EXPECT_EQ(Form->Errors, QStringList());
+            EXPECT_TRUE(Saved);
+            EXPECT_EQ(ReadBytes(Case.Written), "[Main]\nK=y\n");
+            QFile::remove(Case.Written);
+        } else {
+            const QString Message =
+                QStringLiteral("Cannot use \"%1\" as the settings file: %2").arg(Case.Name, QString::fromUtf8(Case.Why));
+            // Once when the form completes, once for the save.
+            EXPECT_EQ(Form->Errors, (QStringList{Message, Message}));
+            EXPECT_FALSE(Saved);
+        }
+        EXPECT_EQ(QDir(Here).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+    ASSERT_TRUE(QDir::setCurrent(Before));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/otherhost")));
+}
+
+// A change of file or section while the user has edited says so before the
+// form loads from the new place, while it still names the old one: a handler
+// can save the edits there. Without edits it says nothing.
+TEST_F(QuickFormTest, AChangeOfPlaceWhileEditedIsTold) {
+    const QString Old = Path("old.ini");
+    const QString New = Path("new.ini");
+    WriteBytes(New, "[Main]\nK=from new\n[Other]\nK=from other\n");
+    auto Form = Make(Old, QStringLiteral(R"(TextField { id: t; text: "x"; Velkor.key: "K" })"),
+                     QStringLiteral("onDiscarded: save()"));
+    ASSERT_TRUE(Form);
+    QSignalSpy Discarded(Form->Form.get(), &TSettingsForm::discarded);
+
+    Form->Run(QStringLiteral("t.text = 'edited'"));
+    Form->Form->SetFileName(New);
+    EXPECT_EQ(Discarded.count(), 1);
+    EXPECT_EQ(ReadBytes(Old), "[Main]\nK=edited\n");
+    EXPECT_EQ(Form->Eval(QStringLiteral("t.text")).toString(), QStringLiteral("from new"));
+    EXPECT_FALSE(Form->Form->HasChanged());
+
+    Form->Form->SetSection(QStringLiteral("Other"));
+    EXPECT_EQ(Discarded.count(), 1);
+    EXPECT_EQ(Form->Eval(QStringLiteral("t.text")).toString(), QStringLiteral("from other"));
+
+    Form->Run(QStringLiteral("t.text = 'edited again'"));
+    Form->Form->SetSection(QStringLiteral("Main"));
+    EXPECT_EQ(Discarded.count(), 2);
+    EXPECT_EQ(ReadBytes(New), "[Main]\nK=from new\n[Other]\nK=edited again\n");
+    EXPECT_EQ(Form->Eval(QStringLiteral("t.text")).toString(), QStringLiteral("from new"));
+    EXPECT_EQ(Form->Errors, QStringList());
 }
 
 // hasChanged follows the user's keys and clicks, and notifies, so that an

@@ -24,7 +24,7 @@ ini=$work/app/settings-dialog.ini
 
 fail() { echo "FAIL: $*"; echo "--- settings-dialog.ini:"; cat "$ini" 2>/dev/null || echo "(none)"; exit 1; }
 start() {
-  (cd "$work/app" && exec "$dialog" --print) > "$work/out.txt" 2> "$work/err.txt" &
+  (cd "$work/app" && exec "$dialog" --print "$@") > "$work/out.txt" 2> "$work/err.txt" &
   app_pid=$!
   # The new dialog: a window titled Settings that is not the other instance's.
   window=""
@@ -189,4 +189,22 @@ grep -q '^Name=guest$' "$ini" && grep -q '^Timeout=30$' "$ini" && grep -q '^Mode
   && grep -q '^Colour=#3366cc$' "$ini" \
   || fail "Restore defaults did not restore"
 echo "ok: Restore defaults shows the form's defaults"
+# An administrator locks the port: the dialog shows the locked value in a
+# disabled control that the user cannot change, and saves everything else.
+printf '[Main]\nPort[$i]=7000\nTimeout=90\n' > "$work/system.ini"
+grep -v '^Timeout=' "$ini" > "$work/tmp.ini"; mv "$work/tmp.ini" "$ini"
+start --system "$work/system.ini"
+retype 200 60 1111                     # Port: locked, nothing happens
+cancel
+printed 'Port=7000' "the locked port does not show the locked value"
+printed '(Port locked, disabled)' "the locked port's control is not disabled"
+printed 'Timeout=90' "the administrator's default timeout does not show"
+printed 'Before: Timeout=90 UseProxy=0 ProxyHost=' "the generated class did not read the administrator's default"
+start --system "$work/system.ini"
+retype 200 60 1111
+click 338 470                          # OK
+wait_exit
+grep -q '^Port=1111$' "$ini" && fail "the locked port was written"
+grep -q '^Timeout=' "$ini" && fail "the administrator's default timeout was pinned into the user's file"
+echo "ok: a key an administrator locks shows disabled, and neither it nor a default of theirs is written"
 echo "Settings dialog under Xvfb: all checks passed."

@@ -38,6 +38,10 @@ public:
     // Calls ASlot, a slot of AReceiver taking no arguments, each time the
     // control's value changes.
     virtual void Watch(QObject* AReceiver, const QMetaMethod& ASlot) = 0;
+    // A system file locks the value (or no longer does): a locked control is
+    // not to be enabled. Told by a load that finds the key locked, and by the
+    // next that finds it free.
+    virtual void ShowLocked(bool /*ALocked*/) {}
 };
 
 // What a kind with a stored form of its own shows for a stored text: the text

@@ -1,11 +1,12 @@
 #include "SetCore.h"
 
+#include "PathWatch.h"
+
 #include <velkor/SysUtils.h>
 
-#include <QDir>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -13,6 +14,18 @@
 namespace velkor::core {
 
 using ini::ValueHash;
+
+namespace {
+
+// Appends AName to AList unless it holds it already; ASeen holds AList's
+// names, so that thousands of keys are not each compared with all before them.
+void AppendOnce(QStringList& AList, QSet<QString>& ASeen, const QString& AName) {
+    if (ASeen.contains(AName)) return;
+    ASeen.insert(AName);
+    AList << AName;
+}
+
+}  // namespace
 
 TSetCore::TSetCore() = default;
 
@@ -41,13 +54,19 @@ void TSetCore::ForgetSynced() {
     for (std::size_t I = 0, N = Count(); I < N; ++I) At(I).Binding.Merge.Known = false;
 }
 
-void TSetCore::Show(std::size_t AIndex, const TSlot& ASlot, const std::optional<QString>& AStored) {
+void TSetCore::ShowLayers(std::size_t AIndex, const TSlot& ASlot, const ini::TKeyLayers& ALayers) {
+    ASlot.Binding.Locked = ALayers.Locked;
+    Show(AIndex, ASlot, ALayers.Locked || !ALayers.User ? ALayers.System : ALayers.User, ALayers.User);
+}
+
+void TSetCore::Show(std::size_t AIndex, const TSlot& ASlot, const std::optional<QString>& AText,
+                    const std::optional<QString>& AStored) {
     TBoundValue& Value = ASlot.Value;
     // What the control will hold, which its limits (a maximum length, a
     // range) may make less than the file holds.
-    const std::optional<QString> Shows = Value.WouldShow(AStored);
+    const std::optional<QString> Shows = Value.WouldShow(AText);
     if (!Shows) {  // a kind that cannot tell beforehand: ask it afterwards
-        if (!Value.ShowStored(AStored)) return;
+        if (!Value.ShowStored(AText)) return;
         const TSlot Now = At(AIndex);  // showing may have run a slot that bound more
         if (const std::optional<QString> Text = Now.Value.Stored()) ini::SetMerge(Now.Binding.Merge, *Text, AStored);
         return;
@@ -58,7 +77,7 @@ void TSetCore::Show(std::size_t AIndex, const TSlot& ASlot, const std::optional<
         ini::SetMerge(ASlot.Binding.Merge, *Shows, AStored);
         return;
     }
-    if (Value.ShowStored(AStored)) ini::SetMerge(At(AIndex).Binding.Merge, *Shows, AStored);
+    if (Value.ShowStored(AText)) ini::SetMerge(At(AIndex).Binding.Merge, *Shows, AStored);
 }
 
 bool TSetCore::Untouched(const TSlot& ASlot) {
@@ -79,7 +98,11 @@ void TSetCore::Load() {
     for (std::size_t I = 0; I < Count(); ++I) {  // by index: a control's slot may bind more
         const TSlot Slot = At(I);
         if (!Slot.Value.Live()) continue;  // bound to no control, or it is gone
-        Show(I, Slot, File->ReadValue(SectionOf(Slot.Binding), Slot.Binding.Key));
+        const bool WasLocked = Slot.Binding.Locked;
+        ShowLayers(I, Slot, ini::ReadLayers(*File, SectionOf(Slot.Binding), Slot.Binding.Key, true));
+        // Only a lock, or its end, is news to the control: asking every
+        // control made a load over system files a third dearer.
+        if (const TSlot Now = At(I); Now.Binding.Locked || WasLocked) Now.Value.ShowLocked(Now.Binding.Locked);
     }
 }
 
@@ -89,24 +112,45 @@ QStringList TSetCore::Save() {
     std::vector<ini::TMergedWrite> Writes;
     const std::size_t N = Count();  // asking for values runs no control's slots
     Writes.reserve(N);
+    // The system files' locks and defaults as they stand now, read once.
+    TIniFile* const Layered = ini::HasSystemFiles(*FIniFile) ? FIniFile : nullptr;
+    if (Layered) Layered->BeginReads();
+    auto EndReads = qScopeGuard([Layered] {
+        if (Layered) Layered->EndReads();
+    });
     for (std::size_t I = 0; I < N; ++I) {
         const TSlot Slot = At(I);
         std::optional<QString> Text = Slot.Value.Stored();
         if (!Text) continue;  // not saved, or its control is gone
         TBinding& Bound = Slot.Binding;
-        Bound.Merge.Kept = false;
         // With the binding's merge record, a control still showing what the
         // set last loaded or saved writes its key only where the file lacks it.
         // A default that is not to be written takes its key out instead.
-        const bool Erase = !FWriteDefaults && Slot.Value.WouldShow(std::nullopt) == Text;
+        bool Erase = false;
+        if (Layered) {
+            const ini::TKeyLayers Layers = ini::ReadLayers(*Layered, SectionOf(Bound), Bound.Key);
+            if (Layers.Locked) continue;  // passed by: the user's line stays as it is
+            const std::optional<QString> Default = Slot.Value.WouldShow(Layers.System);
+            // An untouched control showing the administrator's default is
+            // not pinned into the user's file: later changes of it still
+            // reach the user.
+            if (Layers.System && !Layers.User && Default == Text && Untouched(Slot)) continue;
+            Erase = !FWriteDefaults && Default == Text;
+        } else {
+            Erase = !FWriteDefaults && Slot.Value.WouldShow(std::nullopt) == Text;
+        }
+        Bound.Merge.Kept = false;
         Writes.push_back({&SectionOf(Bound), &Bound.Key, Copies.Keep(*std::move(Text)), Erase, &Bound.Merge});
     }
+    EndReads.dismiss();
+    if (Layered) Layered->EndReads();
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
     const bool AnyKept = ini::WriteMerged(*FIniFile, Writes);
 
     // Untouched controls whose key another program changed show what the file
     // kept, as following would show it.
     QStringList Kept;
+    QSet<QString> KeptSeen;
     if (AnyKept) {
         const TQuietScope Quiet(*this);
         for (std::size_t I = 0; I < Count(); ++I) {
@@ -114,8 +158,8 @@ QStringList TSetCore::Save() {
             if (!Slot.Binding.Merge.Kept || !Slot.Value.Live()) continue;
             Slot.Binding.Merge.Kept = false;
             const QString Name = this->Name(Slot.Binding);
-            Show(I, Slot, FIniFile->ReadValue(SectionOf(Slot.Binding), Slot.Binding.Key));
-            if (!Kept.contains(Name)) Kept << Name;
+            ShowLayers(I, Slot, ini::ReadLayers(*FIniFile, SectionOf(Slot.Binding), Slot.Binding.Key));
+            AppendOnce(Kept, KeptSeen, Name);
         }
     }
     if (FFollowFile) FSeen = StoredValues();  // our own change is no news
@@ -132,9 +176,11 @@ bool TSetCore::HasChanged() const {
         const TSlot Slot = At(I);
         const TBoundValue& Value = Slot.Value;
         const std::optional<QString> Shows = Value.Stored();
-        if (!Shows) continue;
-        const std::optional<QString> Stored =
-            File ? File->ReadValue(SectionOf(Slot.Binding), Slot.Binding.Key) : std::nullopt;
+        if (!Shows || Slot.Binding.Locked) continue;
+        const ini::TKeyLayers Layers =
+            File ? ini::ReadLayers(*File, SectionOf(Slot.Binding), Slot.Binding.Key) : ini::TKeyLayers{};
+        if (Layers.Locked) continue;
+        const std::optional<QString>& Stored = Layers.User;
         // While the file holds what the set last showed the control for, a
         // load would show that again: exactly what the control showed then.
         const ini::TIniMerge& Merge = Slot.Binding.Merge;
@@ -142,27 +188,50 @@ bool TSetCore::HasChanged() const {
             if (ValueHash(*Shows) != Merge.Shown) return true;
             continue;
         }
-        const std::optional<QString> Would = Value.WouldShow(Stored);
+        const std::optional<QString> Would = Value.WouldShow(Stored ? Stored : Layers.System);
         if (Would && *Would != *Shows) return true;
     }
     return false;
 }
 
+ini::TKeyLayers TSetCore::DefaultLayers(const TBinding& ABinding) const {
+    // Without system files the controls' own defaults stand: no reads.
+    if (!FIniFile || !ini::HasSystemFiles(*FIniFile)) return {};
+    return ini::ReadLayers(*FIniFile, SectionOf(ABinding), ABinding.Key);
+}
+
 bool TSetCore::IsDefault() const {
+    TIniFile* const File = FIniFile;
+    if (File) File->BeginReads();
+    const auto EndReads = qScopeGuard([File] {
+        if (File) File->EndReads();
+    });
     for (std::size_t I = 0, N = Count(); I < N; ++I) {
-        const TBoundValue& Value = At(I).Value;
-        const std::optional<QString> Default = Value.WouldShow(std::nullopt);
-        if (Default && Value.Stored() != Default) return false;
+        const TSlot Slot = At(I);
+        if (Slot.Binding.Locked) continue;
+        const ini::TKeyLayers Layers = DefaultLayers(Slot.Binding);
+        if (Layers.Locked) continue;
+        // The administrator's default, where a system file gives one.
+        const std::optional<QString> Default = Slot.Value.WouldShow(Layers.System);
+        if (Default && Slot.Value.Stored() != Default) return false;
     }
     return true;
 }
 
 bool TSetCore::RestoreDefaults() {
+    TIniFile* const File = FIniFile;
+    if (File) File->BeginReads();
+    const auto EndReads = qScopeGuard([File] {
+        if (File) File->EndReads();
+    });
     const TQuietScope Quiet(*this);
     bool Any = false;
     for (std::size_t I = 0; I < Count(); ++I) {
+        if (At(I).Binding.Locked) continue;  // keeps its locked value
+        const ini::TKeyLayers Layers = DefaultLayers(At(I).Binding);
+        if (Layers.Locked) continue;
         const std::optional<QString> Before = At(I).Value.Stored();
-        At(I).Value.ShowStored(std::nullopt);
+        At(I).Value.ShowStored(Layers.System);
         Any = Any || At(I).Value.Stored() != Before;
     }
     return Any;
@@ -184,12 +253,9 @@ void TSetCore::SetFollowFile(bool AFollow) {
     FFollowTimer.reset();
     if (!AFollow) return;
     // The kernel tells of changes (inotify): nothing runs while none come.
-    FWatcher = std::make_unique<QFileSystemWatcher>();
+    FWatcher = std::make_unique<TPathWatch>([this] { FileTouched(); });
     FFollowTimer = std::make_unique<QTimer>();
     FFollowTimer->setSingleShot(true);
-    const auto Touched = [this] { FileTouched(); };
-    QObject::connect(FWatcher.get(), &QFileSystemWatcher::fileChanged, FWatcher.get(), Touched);
-    QObject::connect(FWatcher.get(), &QFileSystemWatcher::directoryChanged, FWatcher.get(), Touched);
     QObject::connect(FFollowTimer.get(), &QTimer::timeout, FFollowTimer.get(), [this] { Follow(); });
     FileTouched();
     FSeen = StoredValues();
@@ -202,26 +268,6 @@ namespace {
 constexpr int csFollowQuiet = 100;
 constexpr int csFollowMaxWait = 1000;
 
-// What to watch so that every way the file can change is heard of: the file
-// (through a symlink, its target), the folder of the file and of a link's
-// target, and where a folder is missing, its nearest existing parent, until
-// it is back.
-QStringList WatchPaths(const QString& AFile) {
-    QStringList Paths;
-    const QFileInfo File(AFile);
-    QDir Folder = File.dir();
-    while (!Folder.exists() && Folder.cdUp()) {
-    }
-    Paths << Folder.absolutePath();
-    if (File.exists()) Paths << File.absoluteFilePath();
-    if (File.isSymLink()) {
-        const QFileInfo Target(File.symLinkTarget());
-        if (Target.dir().exists()) Paths << Target.absolutePath();
-    }
-    Paths.removeDuplicates();
-    return Paths;
-}
-
 }  // namespace
 
 void TSetCore::FileTouched() {
@@ -229,9 +275,7 @@ void TSetCore::FileTouched() {
     // Watches are made afresh each time: a folder renamed away and made anew,
     // a file replaced by rename, a link pointed elsewhere are all other
     // inodes under the same names.
-    const QStringList Watched = FWatcher->files() + FWatcher->directories();
-    if (!Watched.isEmpty()) FWatcher->removePaths(Watched);
-    FWatcher->addPaths(WatchPaths(FIniFile->FilePath()));
+    FWatcher->Watch(FIniFile->FilePath());
     if (!FFollowTimer->isActive()) FBurst.start();
     FFollowTimer->start(static_cast<int>(std::clamp<qint64>(csFollowMaxWait - FBurst.elapsed(), 0, csFollowQuiet)));
 }
@@ -257,6 +301,7 @@ void TSetCore::Follow() {
     // A file that could not be read holds nothing to follow, as a deleted one.
     if (FIniFile->Status() == isAccessError) return;
     QStringList Keys;
+    QSet<QString> KeysSeen;
     {
         const TQuietScope Quiet(*this);
         for (std::size_t I = 0; I < Count(); ++I) {
@@ -264,9 +309,12 @@ void TSetCore::Follow() {
             const QPair<QString, QString> Where{SectionOf(Slot.Binding), Slot.Binding.Key};
             const std::optional<QString> Stored = Now.value(Where);
             if (Stored == FSeen.value(Where)) continue;
-            if (const QString Name = this->Name(Slot.Binding); !Keys.contains(Name)) Keys << Name;
-            // A control its user changed keeps the user's value.
-            if (Untouched(Slot)) Show(I, Slot, Stored);
+            AppendOnce(Keys, KeysSeen, this->Name(Slot.Binding));
+            // A control its user changed keeps the user's value; a lock
+            // is taken up by the next load.
+            if (Slot.Binding.Locked || !Untouched(Slot)) continue;
+            const ini::TKeyLayers Layers = ini::ReadLayers(*FIniFile, Where.first, Where.second);
+            if (!Layers.Locked) ShowLayers(I, Slot, Layers);
         }
     }
     FSeen = Now;

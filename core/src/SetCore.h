@@ -18,11 +18,13 @@
 
 #include "BoundValue.h"
 #include "IniMerge.h"
+#include "IniSystem.h"
 
-class QFileSystemWatcher;
 class QTimer;
 
 namespace velkor::core {
+
+class TPathWatch;
 
 // What a set keeps of one binding besides its value.
 struct TBinding {
@@ -32,6 +34,10 @@ struct TBinding {
     // the file held then: a save leaves another program's change to the key
     // alone while the control still shows that.
     ini::TIniMerge Merge;
+    // A system file locked the key when the set last loaded it: the set
+    // neither saves nor restores it, and it counts as neither changed nor
+    // other than its default.
+    bool Locked = false;
 };
 
 class TSetCore {
@@ -116,7 +122,15 @@ private:
     // Shows what is stored (or the default), as a load does, and records what
     // the control then shows.
     // ASlot is the binding at AIndex, looked up since the last control code ran.
-    void Show(std::size_t AIndex, const TSlot& ASlot, const std::optional<QString>& AStored);
+    // AText is what to show, AStored what the user's file holds.
+    void Show(std::size_t AIndex, const TSlot& ASlot, const std::optional<QString>& AText,
+              const std::optional<QString>& AStored);
+    // Shows a key as its layers give it: a locked value, else the user's,
+    // else the administrator's default, else the control's own.
+    void ShowLayers(std::size_t AIndex, const TSlot& ASlot, const ini::TKeyLayers& ALayers);
+    // The key's layers where the file has system files, else none: what
+    // stands in for the control's own default.
+    ini::TKeyLayers DefaultLayers(const TBinding& ABinding) const;
     // Whether the control has been left as the set last loaded, saved or
     // followed it.
     static bool Untouched(const TSlot& ASlot);
@@ -134,7 +148,7 @@ private:
     bool FLastChanged = false;  // as Reassess last found them
     bool FLastDefault = true;
     ini::TValueCopies FValueCopies;                // what saves copy their values into
-    std::unique_ptr<QFileSystemWatcher> FWatcher;  // while following
+    std::unique_ptr<TPathWatch> FWatcher;          // while following
     std::unique_ptr<QTimer> FFollowTimer;          // gathers a burst of changes into one look
     QElapsedTimer FBurst;                          // since the burst's first change
     TStoredValues FSeen;                           // stored values as last seen

@@ -11,15 +11,30 @@ ApplicationWindow {
     width: 560
     height: 680
     visible: true
+    // The settings file; the program passes its own, and Qt's qml tool
+    // leaves this one, in the current folder.
+    property string settingsFile: "qml-settings.ini"
     // What the form reported, one message a line.
     property string problems: ""
+
+    // A colour to pick, ringed while it is the one chosen.
+    component Swatch: Rectangle {
+        id: swatch
+        required property color shade
+        property bool chosen: false
+        signal picked()
+        width: 28; height: 28; radius: 14
+        color: shade
+        border.width: chosen ? 3 : 0
+        TapHandler { onTapped: swatch.picked() }
+    }
 
     SettingsForm {
         id: form
         objectName: "form"
         anchors.fill: parent
         anchors.margins: 12
-        fileName: settingsFile
+        fileName: window.settingsFile
         followFile: true
         onError: (message) => window.problems += message + "\n"
         onFileChanged: (keys) => news.text = "Changed by another program: " + keys.join(", ")
@@ -51,16 +66,10 @@ ApplicationWindow {
                         Velkor.key: "Accent"
                         Velkor.property: "colour"
                         spacing: 4
-                        Repeater {
-                            model: ["#3daee9", "#da4453", "#27ae60", "#f67400"]
-                            delegate: Rectangle {
-                                required property string modelData
-                                width: 28; height: 28; radius: 14
-                                color: modelData
-                                border.width: Qt.colorEqual(accent.colour, modelData) ? 3 : 0
-                                TapHandler { onTapped: accent.colour = modelData }
-                            }
-                        }
+                        Swatch { shade: "#3daee9"; chosen: Qt.colorEqual(accent.colour, shade); onPicked: accent.colour = shade }
+                        Swatch { shade: "#da4453"; chosen: Qt.colorEqual(accent.colour, shade); onPicked: accent.colour = shade }
+                        Swatch { shade: "#27ae60"; chosen: Qt.colorEqual(accent.colour, shade); onPicked: accent.colour = shade }
+                        Swatch { shade: "#f67400"; chosen: Qt.colorEqual(accent.colour, shade); onPicked: accent.colour = shade }
                     }
                 }
             }
@@ -73,7 +82,7 @@ ApplicationWindow {
                     anchors.fill: parent
                     columns: 2
                     Label { text: "Port" }
-                    SpinBox { Velkor.key: "Port"; from: 1; to: 65535; value: 8080; editable: true }
+                    SpinBox { Velkor.key: "Port"; Velkor.defaultValue: 8080; from: 1; to: 65535; editable: true }
                     Label { text: "Protocol" }
                     ComboBox {
                         Velkor.key: "Protocol"
@@ -110,7 +119,8 @@ ApplicationWindow {
             Label { text: window.problems; color: "#da4453"; visible: text !== ""; Layout.fillWidth: true; wrapMode: Text.Wrap }
 
             RowLayout {
-                Layout.alignment: Qt.AlignRight
+                Layout.fillWidth: true
+                Item { Layout.fillWidth: true }
                 Button { text: "Restore defaults"; enabled: !form.isDefault; onClicked: form.restoreDefaults() }
                 Button { text: "Revert"; enabled: form.hasChanged; onClicked: form.load() }
                 Button { text: "Apply"; enabled: form.hasChanged; highlighted: true; onClicked: form.save() }

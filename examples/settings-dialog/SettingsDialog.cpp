@@ -46,5 +46,8 @@ void TSettingsDialog::ApplyClick() { FSettings.SaveParams(); }
 QString TSettingsDialog::Report() const {
     QString Out;
     for (TParam* Param : FSettings.FParamList) Out += Param->Indent() + u'=' + Param->Stored().value_or(QString()) + u'\n';
+    for (TParam* Param : FSettings.FParamList)
+        if (Param->IsLocked())
+            Out += QStringLiteral("(%1 locked, %2)\n").arg(Param->Indent(), Param->Ctrl()->isEnabled() ? "enabled" : "disabled");
     return Out + QStringLiteral("(Apply %1)\n").arg(FUi->btnApply->isEnabled() ? "on" : "off");
 }

@@ -1,6 +1,10 @@
 // A settings dialog bound to an INI file with one BindForm call.
-// Usage: velkor_settings_dialog [--print] [SETTINGS-FILE]
+// Usage: velkor_settings_dialog [--print] [--system FILE]... [SETTINGS-FILE]
 //   SETTINGS-FILE defaults to settings-dialog.ini in the current folder;
+//   --system reads an administrator's file beneath it (most important
+//   first), whose values are the defaults and whose [$i] marks lock
+//   settings; without it, settings-dialog.ini in the system folders of
+//   $XDG_CONFIG_DIRS;
 //   --print writes a few settings as the program reads them before and after
 //   the dialog, and every key and its control's value when the dialog closes.
 #include <QApplication>
@@ -26,13 +30,24 @@ int main(int argc, char** argv) {
     QStringList Args;
     for (int I = 1; I < argc; ++I) Args << QString::fromLocal8Bit(argv[I]);
     const bool Print = Args.removeAll(QStringLiteral("--print")) > 0;
-    if (Args.size() > 1 || (!Args.isEmpty() && Args[0].startsWith(u'-'))) {
-        std::fprintf(stderr, "usage: velkor_settings_dialog [--print] [SETTINGS-FILE]\n");
+    QStringList System;
+    bool Bad = false;
+    for (qsizetype I = Args.indexOf(QStringLiteral("--system")); I >= 0; I = Args.indexOf(QStringLiteral("--system"))) {
+        if (I + 1 >= Args.size()) {
+            Bad = true;
+            break;
+        }
+        System << Args[I + 1];
+        Args.remove(I, 2);
+    }
+    if (Bad || Args.size() > 1 || (!Args.isEmpty() && Args[0].startsWith(u'-'))) {
+        std::fprintf(stderr, "usage: velkor_settings_dialog [--print] [--system FILE]... [SETTINGS-FILE]\n");
         return 2;
     }
     QApplication App(argc, argv);
     CloseWindowsOnQuitRequests();
     TIniFile Ini(Args.isEmpty() ? QStringLiteral("settings-dialog.ini") : Args[0]);
+    Ini.SetSystemFiles(System.isEmpty() ? TIniFile::StandardSystemPaths(QStringLiteral("settings-dialog.ini")) : System);
     // The program's own settings, read where it needs them: the form holds
     // their keys and defaults, and the class generated from it reads them.
     const DialogSettings Settings(&Ini);

@@ -159,7 +159,9 @@ TClassText WriteClass(const QString& AClass, const QString& AHeaderName, const s
                         "#include <QString>\n#include <QStringList>\n#include <QTime>\n#include <QUrl>\n#include <velkor/IniFiles.h>\n\n");
     H += QStringLiteral("// The settings of the form, typed, without its widgets: each getter reads its\n"
                         "// key (the section and key are the literals in the source) as the form's\n"
-                        "// control loads it, each setter writes it at once.\n");
+                        "// control loads it (the user's value, else the system files', else the\n"
+                        "// form's default), each setter writes it at once and throws, as\n"
+                        "// TIniFile::WriteString does, where a system file locks the key.\n");
     H += QStringLiteral("class %1 {\npublic:\n").arg(AClass);
     H += QStringLiteral("    // AFile is not owned, and must outlive this object.\n");
     H += QStringLiteral("    explicit %1(TIniFile* AFile) : FFile(AFile) {}\n").arg(AClass);
@@ -167,6 +169,7 @@ TClassText WriteClass(const QString& AClass, const QString& AHeaderName, const s
     for (const TSetting& S : ASettings) {
         H += QStringLiteral("\n    %1 %2() const;\n").arg(CppType(S), Identifier(S.Name));
         H += QStringLiteral("    void Set%1(%2 AValue);\n").arg(Identifier(S.Name), ParameterType(S));
+        H += QStringLiteral("    bool Is%1Locked() const;\n").arg(Identifier(S.Name));
     }
     H += QStringLiteral("\nprivate:\n    TIniFile* FFile;\n};\n");
 
@@ -195,6 +198,8 @@ TClassText WriteClass(const QString& AClass, const QString& AHeaderName, const s
                                               : QStringLiteral("AValue");
         C += QStringLiteral("\nvoid %1::Set%2(%3 AValue) { FFile->WriteString(%4, %5); }\n")
                  .arg(AClass, Identifier(S.Name), ParameterType(S), Where, Text);
+        C += QStringLiteral("\nbool %1::Is%2Locked() const { return FFile->IsLocked(%3); }\n")
+                 .arg(AClass, Identifier(S.Name), Where);
     }
     return Out;
 }

@@ -86,6 +86,9 @@ static bool SameName(QStringView A, QStringView B) {
     return true;
 }
 
+// Whether a line's key is that name; an erased line has none, not an empty one.
+static bool SameKey(QStringView AKey, QStringView AName) { return !AKey.isNull() && SameName(AKey, AName); }
+
 QString MatchedName(QStringView AName) {
     const QStringView Name = TrimmedBlanks(AName);
     QString Out(Name.size(), Qt::Uninitialized);
@@ -263,10 +266,14 @@ void TIniDocument::ParseLine(int ASection, int AIndex) {
     if (Indexed(Section)) {
         const std::size_t Hash = NameHash(Name);
         const std::span<const TLine> All = Lines(Section);
-        auto Same = [&](int AOther) { return SameName(All[static_cast<std::size_t>(AOther)].Key(), Name); };
-        if (Section.Extra->Keys.Find(Hash, Same) >= 0) return;  // the first of duplicate keys wins
+        auto Same = [&](int AOther) { return SameKey(All[static_cast<std::size_t>(AOther)].Key(), Name); };
+        if (Section.Extra->Keys.Find(Hash, Same) >= 0) {  // the first of duplicate keys wins
+            Section.Shadows = true;
+            return;
+        }
         Section.Extra->Keys.Insert(Hash, AIndex);
     } else if (KeyLine(ASection, Name) >= 0) {
+        Section.Shadows = true;
         return;
     }
     Line.SetKey(Name);
@@ -361,14 +368,16 @@ QByteArray TIniDocument::Serialize() {
         Flat.reserve(Count);
         for (TSection& Section : FSections) {
             const std::span<const TLine> Old = Lines(Section);
-            Section.First = static_cast<std::uint32_t>(Flat.size());
-            Section.Count = static_cast<std::uint32_t>(Old.size());
+            const std::size_t First = Flat.size();
             Flat.insert(Flat.end(), Old.begin(), Old.end());
             if (Section.Extra) {
                 Section.Extra->Detached = false;
                 std::vector<TLine>().swap(Section.Extra->Lines);
                 if (!Section.Extra->Indexed) Section.Extra.reset();
             }
+            DropGoneLines(Section, Flat, First);
+            Section.First = static_cast<std::uint32_t>(First);
+            Section.Count = static_cast<std::uint32_t>(Flat.size() - First);
         }
         FLines = std::move(Flat);
         FScattered = false;
@@ -465,7 +474,7 @@ int TIniDocument::KeyLine(int ASection, QStringView AIdent) const {
         return -1;
     }
     const int Line = Section.Extra->Keys.Find(NameHash(Ident), [&](int AIndex) {
-        return SameName(All[static_cast<std::size_t>(AIndex)].Key(), Ident);
+        return SameKey(All[static_cast<std::size_t>(AIndex)].Key(), Ident);
     });
     return Line < 0 ? -1 : Found(static_cast<std::size_t>(Line));
 }
@@ -536,9 +545,19 @@ QString TIniDocument::HeaderName(const TSection& ASection) const {
     return TrimBlanks(DecodeUnits(Header, Open + 1, Close));
 }
 
+bool TIniDocument::FirstOfName(int AIndex, QStringView AName) const {
+    // The index holds the first section of each name, hashed with letters
+    // folded as names are compared: only the slot's number needs comparing.
+    return FSectionIndex.Find(NameHash(AName), [AIndex](int AOther) { return AOther == AIndex; }) == AIndex;
+}
+
 QStringList TIniDocument::SectionNames() const {
     QStringList Names;
-    for (std::size_t S = 1; S < FSections.size(); ++S) Names << HeaderName(FSections[S]);
+    Names.reserve(static_cast<qsizetype>(FSections.size()) - 1);
+    for (std::size_t S = 1; S < FSections.size(); ++S) {
+        QString Name = HeaderName(FSections[S]);
+        if (FirstOfName(static_cast<int>(S), Name)) Names << std::move(Name);
+    }
     return Names;
 }
 
@@ -555,7 +574,7 @@ void TIniDocument::StartNewSection() {
     // Only the part before the first section can be empty: then so is the file.
     TSection& Last = FSections.back();
     if (Lines(Last).empty()) return;
-    TLine& Line = Lines(Last).back();
+    TLine& Line = LastLine(Last);
     if (Line.Eol == eolNone) Line.Eol = FEol;
     qsizetype From = 0;
     const QByteArrayView Text = Line.Text();
@@ -682,26 +701,63 @@ QString TIniDocument::Add(int AIndex, const QString& ASection, const QString& AI
 void TIniDocument::Erase(const QString& ASection, const QString& AIdent) {
     const int S = SectionIndexOf(ASection);
     if (S < 0) return;
+    // The first line of a name carries it: without one, no line has the name.
+    // Found by hash, so that a batch of deletions is not a search of the
+    // section for each.
+    const int First = KeyLine(S, AIdent);
+    if (First < 0) return;
     TSection& Section = FSections[static_cast<std::size_t>(S)];
-    const QStringView Ident = TrimmedBlanks(AIdent);
-    // Every line of the name goes, the ones a read never sees included, so
-    // that none of them shows through later.
-    auto OfTheName = [&](const TLine& ALine) {
-        qsizetype From = 0, To = 0;
-        return Classify(ALine.Text(), From, To) == lkKey && SameName(DecodeUnits(ALine.Text(), From, To), Ident);
-    };
-    const std::span<const TLine> All = Lines(Section);
-    if (std::none_of(All.begin(), All.end(), OfTheName)) return;
-    std::vector<TLine>& Own = Detach(Section);
-    Own.erase(std::remove_if(Own.begin(), Own.end(), OfTheName), Own.end());
-    // The lines moved: their keys are found afresh.
-    Section.Extra->Keys.Clear();
-    Section.Extra->Indexed = Own.size() > csIndexedLines;
-    if (Section.Extra->Indexed) Section.Extra->Keys.Reserve(Own.size());
-    Section.LastContent = -1;
+    EraseLine(Section, static_cast<std::size_t>(First));
+    // Every later line of the name goes too, the ones a read never sees, so
+    // that none of them shows through; only a section that has any is searched.
+    if (Section.Shadows) {
+        const QStringView Ident = TrimmedBlanks(AIdent);
+        const std::span<TLine> All = Lines(Section);
+        for (std::size_t I = static_cast<std::size_t>(First) + 1; I < All.size(); ++I) {
+            qsizetype From = 0, To = 0;
+            if (Classify(All[I].Text(), From, To) == lkKey && SameName(DecodeUnits(All[I].Text(), From, To), Ident))
+                EraseLine(Section, I);
+        }
+    }
     FCursorSection = -1;
-    for (TLine& Line : Own) Line.SetKey(QStringView());
-    for (std::size_t I = 0; I < Own.size(); ++I) ParseLine(S, static_cast<int>(I));
+}
+
+void TIniDocument::EraseLine(TSection& ASection, std::size_t AIndex) {
+    const std::span<TLine> All = Lines(ASection);
+    All[AIndex] = TLine();
+    FScattered = true;  // Serialize drops the line
+    if (static_cast<int>(AIndex) != ASection.LastContent) return;
+    // New keys go after the last content line left: past blanks, comments
+    // and erased lines back to it.
+    int Line = ASection.LastContent - 1;
+    for (qsizetype From = 0, To = 0; Line >= 0; --Line)
+        if (Classify(All[static_cast<std::size_t>(Line)].Text(), From, To) != lkBlank) break;
+    ASection.LastContent = Line;
+}
+
+TIniDocument::TLine& TIniDocument::LastLine(TSection& ASection) {
+    // A section's header is never erased; the part before the first section
+    // has no keys to erase.
+    const std::span<TLine> All = Lines(ASection);
+    std::size_t I = All.size() - 1;
+    while (I > 0 && All[I].Gone()) --I;
+    return All[I];
+}
+
+void TIniDocument::DropGoneLines(TSection& ASection, std::vector<TLine>& AFlat, std::size_t AFirst) {
+    const auto Begin = AFlat.begin() + static_cast<std::ptrdiff_t>(AFirst);
+    const auto Gone = [](const TLine& ALine) { return ALine.Gone(); };
+    if (std::none_of(Begin, AFlat.end(), Gone)) return;
+    if (ASection.LastContent > 0)
+        ASection.LastContent -= static_cast<int>(std::count_if(Begin, Begin + ASection.LastContent, Gone));
+    AFlat.erase(std::remove_if(Begin, AFlat.end(), Gone), AFlat.end());
+    FCursorSection = -1;
+    if (!Indexed(ASection)) return;
+    TNameTable& Keys = ASection.Extra->Keys;
+    Keys.Clear();
+    Keys.Reserve(AFlat.size() - AFirst);
+    for (std::size_t I = AFirst; I < AFlat.size(); ++I)
+        if (!AFlat[I].Key().isNull()) Keys.Insert(NameHash(AFlat[I].Key()), static_cast<int>(I - AFirst));
 }
 
 void TIniDocument::EraseSection(const QString& ASection) {
@@ -728,5 +784,9 @@ void TIniDocument::EraseSection(const QString& ASection) {
     FLastSectionIndex = -1;
     FCursorSection = -1;
 }
+
+QStringView TrimmedName(QStringView AName) { return TrimmedBlanks(AName); }
+
+bool SameTrimmedName(QStringView A, QStringView B) { return SameName(TrimmedBlanks(A), TrimmedBlanks(B)); }
 
 }  // namespace velkor::ini

@@ -60,7 +60,8 @@ public:
 
     // Whether a section of that name exists.
     bool HasSection(const QString& ASection) const { return SectionIndexOf(ASection) >= 0; }
-    // The sections' names, and a section's keys, in file order.
+    // The sections' names, each once as first spelled, and a section's keys,
+    // in file order.
     QStringList SectionNames() const;
     QStringList KeyNames(const QString& ASection) const;
 
@@ -76,6 +77,10 @@ public:
     // header, comments and blank lines included; nothing when there is none.
     void EraseSection(const QString& ASection);
 
+    // What follows the closing "]" in the header of the section read from,
+    // blanks trimmed: "[$i]" in a system file locks it. Empty when none.
+    QString SectionMark(const QString& ASection) const;
+
 private:
     // Write's part for a key the file lacks, in section AIndex (-1: a new one).
     QString Add(int AIndex, const QString& ASection, const QString& AIdent, const QString& AValue);
@@ -89,12 +94,17 @@ private:
     // line costs 24 bytes instead of 64, which is most of a short line's memory.
     enum TEol : std::uint8_t { eolNone, eolLf, eolCr, eolCrLf };  // eolNone: the last line may have none
     struct TLine {
-        const char* Data = nullptr;     // encoded, without the line end: in FRaw, or in the arena once changed
+        // Encoded, without the line end: in FRaw, or in the arena once
+        // changed; null for a line erased since the last Serialize.
+        const char* Data = nullptr;
         const QChar* KeyData = nullptr; // the name, in the name chunks, on the line each key of a section is read from
         std::uint32_t Size = 0;         // of the text, in bytes
         std::uint32_t KeyLength : 30 = 0;
         std::uint32_t Eol : 2 = eolNone;
         QByteArrayView Text() const { return QByteArrayView(Data, Size); }
+        // Erased: no text, no line end, no key. It stays in its place until the
+        // next Serialize, so that no other line's index changes meanwhile.
+        bool Gone() const { return Data == nullptr; }
         QStringView Key() const { return KeyData ? QStringView(KeyData, KeyLength) : QStringView(); }
         void SetKey(QStringView AName) {
             KeyData = AName.constData();
@@ -119,6 +129,8 @@ private:
         std::uint32_t First = 0;
         std::uint32_t Count = 0;
         int LastContent = -1;  // last line that is neither blank nor a comment
+        // Some key has a later line of its name, which a read never sees.
+        bool Shadows = false;
         std::unique_ptr<TSectionExtra> Extra;
     };
     std::span<TLine> Lines(TSection& ASection);
@@ -141,10 +153,20 @@ private:
     int KeyLine(int ASection, QStringView AIdent) const;
     // Hashes the section's keys once it is too long to scan.
     void IndexKeys(TSection& ASection);
+    // Erases line AIndex of section ASection, leaving it Gone.
+    void EraseLine(TSection& ASection, std::size_t AIndex);
+    // The section's last line that is not Gone.
+    TLine& LastLine(TSection& ASection);
+    // Drops the Gone lines of a section just copied to AFlat from AFirst on,
+    // and finds its keys afresh, their lines having moved.
+    void DropGoneLines(TSection& ASection, std::vector<TLine>& AFlat, std::size_t AFirst);
     // A copy of the name in the name chunks, which never move.
     QStringView KeepName(QStringView AName);
     // The index of the first section of that name, or -1.
     int SectionIndexOf(const QString& ASection) const;
+    // Whether section AIndex, named AName, is the first of that name: the one
+    // a read sees.
+    bool FirstOfName(int AIndex, QStringView AName) const;
     // Ends the file's last line, and follows it with a blank line unless it is
     // one, or the file is empty: a new section is set apart from the one before.
     void StartNewSection();
@@ -219,5 +241,10 @@ private:
     mutable int FCursorSection = -1;
     mutable int FCursorLine = -1;
 };
+
+// The name with the blanks at either end removed, as every name is read.
+QStringView TrimmedName(QStringView AName);
+// Whether two names are one, as sections and keys are matched.
+bool SameTrimmedName(QStringView A, QStringView B);
 
 }  // namespace velkor::ini

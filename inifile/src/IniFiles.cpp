@@ -5,14 +5,17 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 
 #include "FileStore.h"
+#include "IniCascade.h"
 #include "IniDocument.h"
 #include "IniMerge.h"
 #include "IniNames.h"
+#include "IniSystem.h"
 
 using namespace velkor::ini;
 
@@ -44,6 +47,11 @@ void PrefetchRecords(const TMergedWrite& AWrite) {
 
 // The key's characters, once its record is at hand.
 void PrefetchKey(const TMergedWrite& AWrite) { __builtin_prefetch(AWrite.Ident->constData()); }
+
+// Why the bytes a write would produce cannot replace the file: a file over the
+// size limit could never be read again, so the library would lock itself out.
+// EFBIG, as for a file that is too large already; 0 when they can.
+int SizeRefusal(const QByteArray& ABytes) { return ABytes.size() > csMaxFileSize ? EFBIG : 0; }
 
 }  // namespace
 
@@ -77,6 +85,7 @@ public:
     QByteArray FRaw;  // the bytes FDoc was parsed from
     TIniDocument FDoc;
     QByteArray FScratch;  // what a write reads from disk; kept to spare page faults
+    std::unique_ptr<TIniCascade> FCascade;  // none without system files
 };
 
 TIniFilePrivate::TIniFilePrivate(const QString& AFileName)
@@ -87,6 +96,19 @@ TIniFilePrivate::TIniFilePrivate(const QString& AFileName)
 bool WriteMerged(TIniFile& AFile, const std::vector<TMergedWrite>& AWrites) {
     return TIniFilePrivate::Of(AFile).WriteBatch(AWrites);
 }
+
+TKeyLayers ReadLayers(TIniFile& AFile, const QString& ASection, const QString& AIdent, bool AShownOnly) {
+    TIniFilePrivate& File = TIniFilePrivate::Of(AFile);
+    const TIniDocument& Doc = File.Current();
+    TKeyLayers Layers{Doc.Find(ASection, AIdent), std::nullopt, false};
+    if (!File.FCascade) return Layers;
+    Layers.Locked = File.FCascade->LockOf(ASection, AIdent) >= 0;
+    if (AShownOnly && !Layers.Locked && Layers.User) return Layers;
+    Layers.System = Layers.Locked ? File.FCascade->Read(Doc, ASection, AIdent) : File.FCascade->SystemValue(ASection, AIdent);
+    return Layers;
+}
+
+bool HasSystemFiles(const TIniFile& AFile) { return !AFile.SystemFiles().isEmpty(); }
 
 bool EncodingHolds(TIniFile& AFile, const QString& AText) {
     return TIniFilePrivate::Of(AFile).Current().CanStore(AText);
@@ -135,6 +157,7 @@ const TIniDocument& TIniFilePrivate::Current() {
     if (FLoaded && FReadNesting > 0 && FReadsChecked) return FDoc;
     const QByteArray& Path = FNativePath;
     FReadsChecked = FReadNesting > 0;
+    if (FCascade) FCascade->Refresh();
     if (FLoaded && StatFile(Path) == FIdentity) return FDoc;
     QByteArray Raw;
     TFileIdentity Identity;
@@ -155,11 +178,14 @@ const TIniDocument& TIniFilePrivate::Current() {
 }
 
 std::optional<QString> TIniFile::ReadValue(const QString& Section, const QString& Ident) const {
-    return FPrivate->Current().Find(Section, Ident);
+    const TIniDocument& Doc = FPrivate->Current();
+    if (FPrivate->FCascade) return FPrivate->FCascade->Read(Doc, Section, Ident);
+    return Doc.Find(Section, Ident);
 }
 
 QStringList TIniFile::ReadSection(const QString& Section) const {
     const TIniDocument& Doc = FPrivate->Current();
+    if (FPrivate->FCascade) return FPrivate->FCascade->KeyNames(Doc, Section);
     QStringList Names;
     for (const QString& Name : Doc.KeyNames(Section))
         if (Doc.Find(Section, Name)) Names << Name;  // a name without "=" holds no value
@@ -167,21 +193,43 @@ QStringList TIniFile::ReadSection(const QString& Section) const {
 }
 
 QStringList TIniFile::ReadSections() const {
-    QStringList Names;
-    for (const QString& Name : FPrivate->Current().SectionNames()) {
-        const bool Seen = std::any_of(Names.cbegin(), Names.cend(),
-                                      [&Name](const QString& AOther) { return velkor::SameText(AOther, Name); });
-        if (!Seen) Names << Name;
-    }
-    return Names;
+    if (FPrivate->FCascade) return FPrivate->FCascade->SectionNames(FPrivate->Current());
+    return FPrivate->Current().SectionNames();
 }
 
-bool TIniFile::SectionExists(const QString& Section) const { return FPrivate->Current().HasSection(Section); }
+bool TIniFile::SectionExists(const QString& Section) const {
+    const TIniDocument& Doc = FPrivate->Current();
+    return FPrivate->FCascade ? FPrivate->FCascade->HasSection(Doc, Section) : Doc.HasSection(Section);
+}
 
 bool TIniFile::ValueExists(const QString& Section, const QString& Ident) const { return ReadValue(Section, Ident).has_value(); }
 
 QString TIniFile::StandardPath(const QString& AFileName) {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/' + AFileName;
+}
+
+void TIniFile::SetSystemFiles(const QStringList& AFiles) {
+    if (AFiles.isEmpty())
+        FPrivate->FCascade.reset();
+    else
+        FPrivate->FCascade = std::make_unique<TIniCascade>(AFiles);
+    FPrivate->FReadsChecked = false;  // reads within BeginReads look again
+}
+
+QStringList TIniFile::SystemFiles() const { return FPrivate->FCascade ? FPrivate->FCascade->Files() : QStringList(); }
+
+QStringList TIniFile::StandardSystemPaths(const QString& AFileName) {
+    const QString Writable = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QStringList Paths;
+    for (const QString& Folder : QStandardPaths::standardLocations(QStandardPaths::AppConfigLocation))
+        if (Folder != Writable) Paths << Folder + u'/' + AFileName;
+    return Paths;
+}
+
+bool TIniFile::IsLocked(const QString& Section, const QString& Ident) const {
+    if (!FPrivate->FCascade) return false;
+    FPrivate->Current();
+    return FPrivate->FCascade->LockOf(Section, Ident) >= 0;
 }
 
 QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) const {
@@ -234,7 +282,9 @@ void TIniFile::DeleteKey(const QString& Section, const QString& Ident) {
 }
 
 void TIniFile::EraseSection(const QString& Section) {
-    if (!SectionExists(Section)) return;  // nothing to do: the file is not rewritten
+    // Nothing to do: the file is not rewritten. A file that cannot be read is
+    // refused, as a write is: nobody knows what sections it holds.
+    if (!SectionExists(Section) && FPrivate->FStatus != isAccessError) return;
     FPrivate->Change([this, &Section] { FPrivate->FDoc.EraseSection(Section); });
 }
 
@@ -280,8 +330,10 @@ void TIniFilePrivate::Change(const std::function<void()>& AApply) {
 
     QByteArray Bytes = FDoc.Serialize();
     if (const QString Why = FDoc.EncodingShift(Bytes); !Why.isEmpty()) Fail(Why, ieRefused);
+    if (const int Err = SizeRefusal(Bytes)) FailCode(Err);
     TFileIdentity Identity = Existed ? IdentityOf(Old) : TFileIdentity();
-    if (!Existed || Bytes != Raw) {
+    // A missing file that would stay empty (deletions from no file) is not made.
+    if (Existed ? Bytes != Raw : !Bytes.isEmpty()) {
         if (Existed)
             if (const int Err = CheckWritable(Lock.FolderFd(), Name, Old)) FailCode(Err);
         if (const int Err = ReplaceFileAtomically(Lock.FolderFd(), Name, Bytes, Existed ? &Old : nullptr))
@@ -296,6 +348,12 @@ void TIniFilePrivate::Change(const std::function<void()>& AApply) {
 
 bool TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
     if (AWrites.empty()) return false;
+    if (FCascade) {
+        // The locks as the system files stand now; a batch holding a locked
+        // key is refused whole.
+        FCascade->Refresh();
+        if (const QString Why = FCascade->Refusal(AWrites); !Why.isEmpty()) Fail(Why, ieLocked);
+    }
     // Each merge record is brought up to date while the check below has it at
     // hand, rather than in a second pass over records all over the writers'
     // objects; until the file is written, the old states wait here, and any

@@ -59,6 +59,9 @@ public:
     kinds::TLimits Limits() const override { return {}; }
     // The control's user property, whose change signal every kind but a few has.
     void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override;
+    // Disables the control, its buddy labels or a choice's buttons for a
+    // lock (uLocks.cpp).
+    void ShowLocked(bool ALocked) override;
 
 protected:
     TWinControl* Ctrl() const { return FParam.Ctrl(); }

@@ -23,6 +23,9 @@ TBaseParam<TWinControl>::TBaseParam() : FPrivate(velkor::TParamPrivate::Unbound(
 TBaseParam<TWinControl>::~TBaseParam() = default;
 
 void TBaseParam<TWinControl>::Binding(TWinControl* ACtrl, const QString& AIndent) {
+    // A lock held the old binding's control: it is released with it.
+    if (FPrivate->Binding.Locked)
+        if (velkor::TWidgetValue* Value = velkor::ValueOf(*this)) Value->ShowLocked(false);
     FCtrl = ACtrl;
     FIndent = AIndent;
     // What a set recorded for the old control or key is void, and so is the

@@ -7,6 +7,9 @@
 #include <QFont>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QUrl>
@@ -40,10 +43,91 @@ std::optional<QString> TQuickValue::WouldShow(const std::optional<QString>& ATex
 
 namespace {
 
+// A lock holds an item's enabled at false through a QML Binding, not a
+// plain write: the page's own binding on enabled, or a box above the item
+// that the page enables, would otherwise enable a locked item again. When
+// the lock ends the Binding gives the page back its binding or its value.
+constexpr char csLockBinding[] = "_velkor_lock";
+// Marks an item locked while a box above it was disabled: the value the
+// Binding keeps to give back is then the box's, not the page's.
+constexpr char csLockedInDisabled[] = "_velkor_locked_in_disabled";
+// Without QML, marks an item the form disabled for a lock, so that only
+// those are enabled again when it ends: one the page disabled stays so.
+constexpr char csDisabledForLock[] = "_velkor_disabled_for_lock";
+constexpr char csLockBindingQml[] = "import QtQml\nBinding { property: \"enabled\"; value: false }\n";
+
+QObject* LockBinding(QObject* AControl) {
+    return AControl->findChild<QObject*>(QString::fromLatin1(csLockBinding), Qt::FindDirectChildrenOnly);
+}
+
+void HoldDisabled(QObject* AControl) {
+    if (LockBinding(AControl)) return;
+    const auto* Item = qobject_cast<QQuickItem*>(AControl);
+    if (Item && Item->parentItem() && !Item->parentItem()->isEnabled()) AControl->setProperty(csLockedInDisabled, true);
+    QObject* Binding = nullptr;
+    if (QQmlEngine* Engine = qmlEngine(AControl)) {
+        QQmlComponent Component(Engine);
+        Component.setData(csLockBindingQml, QUrl());
+        Binding = Component.beginCreate(qmlContext(AControl));
+        if (Binding) {
+            Binding->setProperty("target", QVariant::fromValue(AControl));
+            Component.completeCreate();
+        }
+    }
+    if (!Binding) {  // an item made without QML: a plain write is all there is
+        if (AControl->property("enabled").toBool()) {
+            AControl->setProperty("enabled", false);
+            AControl->setProperty(csDisabledForLock, true);
+        }
+        return;
+    }
+    Binding->setObjectName(QString::fromLatin1(csLockBinding));
+    Binding->setParent(AControl);
+}
+
+void LetGo(QObject* AControl) {
+    QObject* Binding = LockBinding(AControl);
+    if (!Binding) {
+        if (AControl->property(csDisabledForLock).toBool()) {
+            AControl->setProperty(csDisabledForLock, QVariant());
+            AControl->setProperty("enabled", true);
+        }
+        return;
+    }
+    Binding->setProperty("when", false);  // gives back the page's binding or value
+    delete Binding;
+    if (AControl->property(csLockedInDisabled).toBool()) {
+        AControl->setProperty(csLockedInDisabled, QVariant());
+        // What the page set on the item itself was hidden by the box: enabled.
+        AControl->setProperty("enabled", true);
+    }
+}
+
+}  // namespace
+
+void TQuickValue::ShowLocked(bool ALocked) {
+    if (!Live()) return;
+    // Mostly nothing was locked and nothing is: one look.
+    if (const TVelkorAttached* Mark = AttachedTo(FItem.data()); !ALocked && (!Mark || !Mark->Locked())) return;
+    QList<QObject*> Marked = Controls();
+    for (QObject* Control : std::as_const(Marked)) ALocked ? HoldDisabled(Control) : LetGo(Control);
+    if (!Marked.contains(FItem.data())) Marked << FItem.data();  // a choice's container or ButtonGroup
+    for (QObject* Item : std::as_const(Marked))
+        if (TVelkorAttached* Mark = AttachedMade(Item)) Mark->SetLocked(ALocked);
+}
+
+namespace {
+
+// A property's change signal to the receiver's slot, by index: a connection
+// by index skips the check of two signatures, which a page pays per control.
+void Connect(QObject* AItem, const QMetaProperty& AProperty, QObject* AReceiver, const QMetaMethod& ASlot) {
+    if (AProperty.hasNotifySignal())
+        QMetaObject::connect(AItem, AProperty.notifySignalIndex(), AReceiver, ASlot.methodIndex());
+}
+
 void WatchProperty(QObject* AItem, const char* AName, QObject* AReceiver, const QMetaMethod& ASlot) {
     const QMetaObject* Meta = AItem->metaObject();
-    const QMetaProperty Property = Meta->property(Meta->indexOfProperty(AName));
-    if (Property.hasNotifySignal()) QObject::connect(AItem, Property.notifySignal(), AReceiver, ASlot);
+    Connect(AItem, Meta->property(Meta->indexOfProperty(AName)), AReceiver, ASlot);
 }
 
 // A stored form and the limits that bound it, read from the item's
@@ -97,9 +181,7 @@ public:
         return FCodec.Text(Value);
     }
     kinds::TLimits Limits() const override { return FCodec.LimitsOf(FItem); }
-    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override {
-        if (FProperty.hasNotifySignal()) connect(FItem, FProperty.notifySignal(), AReceiver, ASlot);
-    }
+    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override { Connect(FItem, FProperty, AReceiver, ASlot); }
 
 protected:
     QString StoredValue() const override { return FCodec.Text(FProperty.read(FItem)); }
@@ -247,6 +329,9 @@ private Q_SLOTS:
     void Toggled() {
         if (sender() && sender()->property("checked").toBool() && FReceiver) FSlot.invoke(FReceiver);
     }
+
+protected:
+    QList<QObject*> Controls() const override { return Buttons(); }
 
 private:
     QPointer<QObject> FReceiver;  // what Watch was given

@@ -27,6 +27,8 @@ public:
     std::optional<QString> Stored() const override;
     bool ShowStored(const std::optional<QString>& AText) override;
     std::optional<QString> WouldShow(const std::optional<QString>& AText) const override;
+    // Disables the controls for a lock, and enables again those it disabled.
+    void ShowLocked(bool ALocked) override;
 
     QString Default() const override { return FDefault; }
     void SetDefault(const QString& AStored) override { FDefault = AStored; }
@@ -46,6 +48,9 @@ protected:
     virtual std::optional<QString> Converted(const QString& AText) const = 0;
     // Shows a text that Converted gave.
     virtual void SetStoredValue(const QString& AText) = 0;
+    // The items a user changes the value with: the bound item itself, or a
+    // choice's buttons.
+    virtual QList<QObject*> Controls() const { return {FItem.data()}; }
 
     QPointer<QObject> FItem;
 

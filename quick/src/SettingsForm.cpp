@@ -5,9 +5,11 @@
 
 #include <QCoreApplication>
 #include <QMetaMethod>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 #include <QtQml/qqml.h>
+#include <optional>
 #include <vector>
 
 #include "Marks.h"
@@ -32,12 +34,20 @@ public:
     bool Open();
     // Loads, and reports a file that could not be read.
     void LoadReported();
+    // The system files as local paths; each entry that names no local file
+    // is reported and left out.
+    QStringList SystemPaths();
     // Brings hasChanged and isDefault up to date, with their signals.
     void Recheck();
     void Report(const QString& AMessage) { emit Q.error(AMessage); }
+    // Before a change of place: the user's edits are about to be replaced.
+    void TellDiscarded() {
+        if (FComplete && HasChanged()) emit Q.discarded();
+    }
 
     TSettingsForm& Q;
     QString FFileName;
+    QStringList FSystemFiles;
     std::unique_ptr<TIniFile> FFile;
     // The set core asks of them in its queries too, and changes them only
     // in its loads, saves and following.
@@ -63,15 +73,63 @@ QString TypeName(const QObject* AItem) {
     return Type;
 }
 
-// The item's children in the QML tree: its child items, in their order, then
-// its other objects (a ButtonGroup, say).
-QList<QObject*> ChildrenOf(const QObject* AObject) {
-    QList<QObject*> Children;
-    if (const auto* Item = qobject_cast<const QQuickItem*>(AObject))
-        for (QQuickItem* Child : Item->childItems()) Children << Child;
+// Calls AVisit for the object's children in the QML tree: its child items,
+// in their order, then its other objects (a ButtonGroup, say).
+template <class TVisit>
+void ForChildren(const QObject* AObject, TVisit&& AVisit) {
+    const auto* Item = AObject->isQuickItemType() ? static_cast<const QQuickItem*>(AObject) : nullptr;
+    if (Item)
+        for (QQuickItem* Child : Item->childItems()) AVisit(Child);
     for (QObject* Child : AObject->children())
-        if (!Children.contains(Child)) Children << Child;
-    return Children;
+        if (!Item || !Child->isQuickItemType() || static_cast<const QQuickItem*>(Child)->parentItem() != Item)
+            AVisit(Child);
+}
+
+// The local file a fileName names: a path (a relative one from the current
+// folder), or a file: URL of this machine. Anything else is some other
+// place, which is never read or written; AWhy then says what it is.
+std::optional<QString> LocalPathOf(const QString& AText, QString& AWhy) {
+    if (AText.isEmpty()) {
+        AWhy = QStringLiteral("it is empty");
+        return std::nullopt;
+    }
+    if (AText.startsWith(u':')) {
+        AWhy = QStringLiteral("it names a Qt resource, which cannot be written");
+        return std::nullopt;
+    }
+    // A path may hold a colon, but where one ends a leading word that could
+    // be a URL's scheme, the text is taken for a URL.
+    static const QRegularExpression csScheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QRegularExpressionMatch Scheme = csScheme.match(AText);
+    if (!Scheme.hasMatch()) return AText;
+    const QString Name = Scheme.captured(1).toLower();
+    if (Name.size() == 1) {
+        AWhy = QStringLiteral("it is a Windows drive path, not a path of this system");
+        return std::nullopt;
+    }
+    if (Name == QLatin1String("qrc")) {
+        AWhy = QStringLiteral("it names a Qt resource, which cannot be written");
+        return std::nullopt;
+    }
+    if (Name != QLatin1String("file")) {
+        AWhy = QStringLiteral("it is a %1: URL, not a local file").arg(Name);
+        return std::nullopt;
+    }
+    const QUrl Url(AText, QUrl::StrictMode);
+    if (!Url.isValid() || Url.hasQuery() || Url.hasFragment()) {
+        AWhy = QStringLiteral("it is not a file: URL of a file");
+        return std::nullopt;
+    }
+    if (!Url.host().isEmpty() && Url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) {
+        AWhy = QStringLiteral("it names a file on the host \"%1\", not on this machine").arg(Url.host());
+        return std::nullopt;
+    }
+    const QString Path = Url.path(QUrl::FullyDecoded);
+    if (!Path.startsWith(u'/')) {
+        AWhy = QStringLiteral("a file: URL needs an absolute path");
+        return std::nullopt;
+    }
+    return Path;
 }
 
 }  // namespace
@@ -87,14 +145,14 @@ void TSettingsFormPrivate::Bind() {
     // Depth first, each item's section its own Velkor.section or the one above it.
     const std::function<void(const QObject*, const QString&)> Visit = [&](const QObject* AParent,
                                                                           const QString& AAbove) {
-        for (QObject* Child : ChildrenOf(AParent)) {
-            if (Seen.contains(Child)) continue;
-            Seen.insert(Child);
-            const TVelkorAttached* Mark = AttachedTo(Child);
+        ForChildren(AParent, [&](QObject* AChild) {
+            if (Seen.contains(AChild)) return;
+            Seen.insert(AChild);
+            const TVelkorAttached* Mark = AttachedTo(AChild);
             const QString Section = Mark && !Mark->Section().isEmpty() ? Mark->Section() : AAbove;
-            if (Mark && Mark->Marked()) Marked.push_back({Child, Mark, Section});
-            Visit(Child, Section);
-        }
+            if (Mark && Mark->Marked()) Marked.push_back({AChild, Mark, Section});
+            Visit(AChild, Section);
+        });
     };
     Visit(&Q, QString());
 
@@ -145,25 +203,33 @@ void TSettingsFormPrivate::Bind() {
 }
 
 bool TSettingsFormPrivate::Open() {
-    QString Path = FFileName;
-    if (Path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QUrl Url(Path);
-        Path = Url.isLocalFile() ? Url.toLocalFile() : QString();
-    } else if (const QUrl Url(Path); Url.scheme().size() > 1 && Path.contains(QLatin1String("://"))) {
-        Path.clear();  // another scheme: not a file of this machine
-    }
-    if (Path.isEmpty()) {
+    QString Why;
+    const std::optional<QString> Path = LocalPathOf(FFileName, Why);
+    if (!Path) {
         FFile.reset();
         SetIniFile(nullptr);
         Report(FFileName.isEmpty()
                    ? QStringLiteral("The settings form has no fileName")
-                   : QStringLiteral("Cannot use \"%1\" as the settings file: it is not a local file").arg(FFileName));
+                   : QStringLiteral("Cannot use \"%1\" as the settings file: %2").arg(FFileName, Why));
         return false;
     }
-    auto File = std::make_unique<TIniFile>(Path);
+    auto File = std::make_unique<TIniFile>(*Path);
+    File->SetSystemFiles(SystemPaths());
     SetIniFile(File.get());
     FFile = std::move(File);
     return true;
+}
+
+QStringList TSettingsFormPrivate::SystemPaths() {
+    QStringList Paths;
+    for (const QString& Name : std::as_const(FSystemFiles)) {
+        QString Why;
+        if (const std::optional<QString> Path = LocalPathOf(Name, Why))
+            Paths << *Path;
+        else
+            Report(QStringLiteral("Cannot use \"%1\" as a system file: %2").arg(Name, Why));
+    }
+    return Paths;
 }
 
 void TSettingsFormPrivate::LoadReported() {
@@ -181,24 +247,11 @@ void TSettingsFormPrivate::Recheck() {
     if (Moved.Default) emit Q.isDefaultChanged();
 }
 
-void RegisterTypes() {
-    static const bool Registered = [] {
-        qmlRegisterType<TSettingsForm>("Velkor", 1, 0, "SettingsForm");
-        qmlRegisterUncreatableType<TVelkorQml>(
-            "Velkor", 1, 0, "Velkor",
-            QStringLiteral("Velkor only marks items: Velkor.key, .section, .defaultValue, .property, .value"));
-        return true;
-    }();
-    (void)Registered;
-}
+// Qt's tools generate the module's registration, which runs as soon as the
+// library is loaded; the call only keeps a program linked with the library.
+void RegisterTypes() {}
 
 }  // namespace velkor::quick
-
-namespace {
-// A program that links the library can import the module without a call.
-void RegisterAtStart() { velkor::quick::RegisterTypes(); }
-}  // namespace
-Q_COREAPP_STARTUP_FUNCTION(RegisterAtStart)
 
 using velkor::quick::TSettingsFormPrivate;
 
@@ -211,6 +264,7 @@ QString TSettingsForm::FileName() const { return FPrivate->FFileName; }
 
 void TSettingsForm::SetFileName(const QString& AFileName) {
     if (AFileName == FPrivate->FFileName) return;
+    FPrivate->TellDiscarded();
     FPrivate->FFileName = AFileName;
     emit fileNameChanged();
     if (!FPrivate->FComplete) return;
@@ -222,6 +276,7 @@ QString TSettingsForm::Section() const { return FPrivate->SectionIndent(); }
 
 void TSettingsForm::SetSection(const QString& ASection) {
     if (ASection == FPrivate->SectionIndent()) return;
+    FPrivate->TellDiscarded();
     FPrivate->SetSectionIndent(ASection);
     emit sectionChanged();
     if (!FPrivate->FComplete) return;
@@ -235,6 +290,19 @@ void TSettingsForm::SetFollowFile(bool AFollow) {
     if (AFollow == FollowFile()) return;
     FPrivate->TSetCore::SetFollowFile(AFollow);
     emit followFileChanged();
+}
+
+QStringList TSettingsForm::SystemFiles() const { return FPrivate->FSystemFiles; }
+
+void TSettingsForm::SetSystemFiles(const QStringList& AFiles) {
+    if (AFiles == FPrivate->FSystemFiles) return;
+    FPrivate->FSystemFiles = AFiles;
+    emit systemFilesChanged();
+    if (!FPrivate->FFile) return;
+    FPrivate->FFile->SetSystemFiles(FPrivate->SystemPaths());
+    if (!FPrivate->FComplete) return;
+    FPrivate->LoadReported();
+    FPrivate->Recheck();
 }
 
 bool TSettingsForm::HasChanged() const { return FPrivate->LastChanged(); }

@@ -28,8 +28,25 @@ void TVelkorAttached::SetValue(const QVariant& AValue) {
     emit markChanged();
 }
 
+void TVelkorAttached::SetLocked(bool ALocked) {
+    if (ALocked == FLocked) return;
+    FLocked = ALocked;
+    emit lockedChanged();
+}
+
+TVelkorAttached* AttachedMade(QObject* AItem) {
+    return qobject_cast<TVelkorAttached*>(qmlAttachedPropertiesObject<TVelkorQml>(AItem, true));
+}
+
 TVelkorAttached* AttachedTo(const QObject* AItem) {
-    return qobject_cast<TVelkorAttached*>(qmlAttachedPropertiesObject<TVelkorQml>(AItem, false));
+    // They are made as the item's own child (qmlAttachedProperties), and
+    // looking there is cheaper than asking the engine, which a form does for
+    // every object below it.
+    // The class is final: its meta-object tells it, with no walk up another
+    // object's classes.
+    for (QObject* Child : AItem->children())
+        if (Child->metaObject() == &TVelkorAttached::staticMetaObject) return static_cast<TVelkorAttached*>(Child);
+    return nullptr;
 }
 
 }  // namespace velkor::quick

@@ -1,6 +1,7 @@
 #pragma once
 // The attached properties that mark an item for a settings form:
-// Velkor.key, .section, .defaultValue, .property and .value.
+// Velkor.key, .section, .defaultValue, .property and .value; and what the
+// form tells of the item: Velkor.locked.
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -8,13 +9,15 @@
 
 namespace velkor::quick {
 
-class TVelkorAttached : public QObject {
+class TVelkorAttached final : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QString key READ Key WRITE SetKey NOTIFY markChanged)
     Q_PROPERTY(QString section READ Section WRITE SetSection NOTIFY markChanged)
     Q_PROPERTY(QVariant defaultValue READ DefaultValue WRITE SetDefaultValue NOTIFY markChanged)
     Q_PROPERTY(QString property READ Property WRITE SetProperty NOTIFY markChanged)
     Q_PROPERTY(QVariant value READ Value WRITE SetValue NOTIFY markChanged)
+    Q_PROPERTY(bool locked READ Locked NOTIFY lockedChanged)
 
 public:
     explicit TVelkorAttached(QObject* AParent) : QObject(AParent) {}
@@ -32,9 +35,13 @@ public:
     void SetProperty(const QString& AProperty);
     const QVariant& Value() const { return FValue; }
     void SetValue(const QVariant& AValue);
+    // A system file locks the item's key; set by the form only.
+    bool Locked() const { return FLocked; }
+    void SetLocked(bool ALocked);
 
 signals:
     void markChanged();
+    void lockedChanged();
 
 private:
     QString FKey;
@@ -43,12 +50,15 @@ private:
     QVariant FDefaultValue;
     QString FProperty;
     QVariant FValue;
+    bool FLocked = false;
 };
 
 // The type the attached properties hang from; QML cannot make one.
 class TVelkorQml : public QObject {
     Q_OBJECT
-    QML_ATTACHED(TVelkorAttached)
+    QML_NAMED_ELEMENT(Velkor)
+    QML_UNCREATABLE("Velkor only marks items: Velkor.key, .section, .defaultValue, .property, .value")
+    QML_ATTACHED(velkor::quick::TVelkorAttached)  // qualified: the type description names it so
 
 public:
     static TVelkorAttached* qmlAttachedProperties(QObject* AObject) { return new TVelkorAttached(AObject); }
@@ -56,5 +66,7 @@ public:
 
 // The item's attached properties, or nullptr where it uses none.
 TVelkorAttached* AttachedTo(const QObject* AItem);
+// The same, made where the item has none yet.
+TVelkorAttached* AttachedMade(QObject* AItem);
 
 }  // namespace velkor::quick

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <limits>
 #include <velkor/IniFiles.h>
 #include <velkor/SysUtils.h>
 
@@ -12,6 +13,44 @@ namespace {
 const QString csDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString csTimeFormat = QStringLiteral("HH:mm:ss");
 const QString csDateTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+
+// A date whose year has more than four digits, as the format writes a year
+// past 9999 or before -9999, which the format itself does not read back:
+// "[-]Y-MM-dd", Y without leading zeros. Nothing for any other text.
+std::optional<QDate> ReadWideYearDate(QStringView AText) {
+    const auto IsDigit = [](QChar C) { return C >= u'0' && C <= u'9'; };
+    const qsizetype From = AText.startsWith(u'-') ? 1 : 0;
+    qsizetype End = From;
+    while (End < AText.size() && IsDigit(AText[End])) ++End;
+    // Five digits at least, and as many as an int's year can have.
+    if (End - From < 5 || End - From > 10 || AText[From] == u'0' || AText.size() != End + 6) return std::nullopt;
+    const QStringView Rest = AText.sliced(End);
+    if (Rest[0] != u'-' || Rest[3] != u'-' || !IsDigit(Rest[1]) || !IsDigit(Rest[2]) || !IsDigit(Rest[4]) ||
+        !IsDigit(Rest[5]))
+        return std::nullopt;
+    bool Ok = false;
+    const qint64 Year = AText.first(End).toLongLong(&Ok);
+    if (!Ok || Year < std::numeric_limits<int>::min() || Year > std::numeric_limits<int>::max()) return std::nullopt;
+    const QDate Value(static_cast<int>(Year), Rest.sliced(1, 2).toInt(), Rest.sliced(4, 2).toInt());
+    if (!Value.isValid()) return std::nullopt;
+    return Value;
+}
+
+// The text as a date in the ISO form, whatever its year.
+QDate IsoDate(const QString& AText) {
+    const QDate Value = QLocale::c().toDate(AText, csDateFormat);
+    if (Value.isValid()) return Value;
+    return ReadWideYearDate(AText).value_or(QDate());
+}
+
+QDateTime IsoDateTime(const QString& AText) {
+    const QDateTime Value = QLocale::c().toDateTime(AText, csDateTimeFormat);
+    const qsizetype T = AText.indexOf(u'T');
+    if (Value.isValid() || T < 0) return Value;
+    const std::optional<QDate> Date = ReadWideYearDate(QStringView(AText).first(T));
+    const QTime Time = QLocale::c().toTime(AText.sliced(T + 1), csTimeFormat);
+    return Date && Time.isValid() ? QDateTime(*Date, Time) : QDateTime();
+}
 
 // AValue within limits of a type whose invalid value means "no limit".
 template <class T>
@@ -82,7 +121,7 @@ QString TimeText(QTime AValue) { return QLocale::c().toString(AValue, csTimeForm
 QString DateTimeText(const QDateTime& AValue) { return QLocale::c().toString(AValue, csDateTimeFormat); }
 
 std::optional<QDate> ReadDate(const QString& AText, QDate AMinimum, QDate AMaximum) {
-    const QDate Value = QLocale::c().toDate(AText, csDateFormat);
+    const QDate Value = IsoDate(AText);
     if (!Value.isValid()) return std::nullopt;
     return Within(Value, AMinimum, AMaximum);
 }
@@ -94,7 +133,7 @@ std::optional<QTime> ReadTime(const QString& AText, QTime AMinimum, QTime AMaxim
 }
 
 std::optional<QDateTime> ReadDateTime(const QString& AText, const QDateTime& AMinimum, const QDateTime& AMaximum) {
-    const QDateTime Value = QLocale::c().toDateTime(AText, csDateTimeFormat);
+    const QDateTime Value = IsoDateTime(AText);
     if (!Value.isValid()) return std::nullopt;
     return Within(Value, AMinimum, AMaximum);
 }

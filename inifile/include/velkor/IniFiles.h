@@ -21,6 +21,7 @@ enum TIniError {
     ieReadOnly,     ///< The file has no write bit, or this process may not write it.
     ieNotRegular,   ///< A folder, FIFO, device or socket stands where the file should be.
     ieUnsafeLink,   ///< A symlink in a shared sticky folder, owned by another user, was not followed.
+    ieLocked,       ///< A system file locks the key (see TIniFile::SetSystemFiles).
 };
 
 /// A write to the settings file failed or was refused. The message starts with
@@ -114,7 +115,8 @@ public:
     /// Deletes the section at once: its header and every line up to the next
     /// header, comments and blank lines included, and every later section of
     /// the same name. Nothing happens, and the file is not rewritten, when
-    /// there is no such section. Throws EIniFileException.
+    /// there is no such section; a file that cannot be read is refused.
+    /// Throws EIniFileException.
     void EraseSection(const QString& Section);
 
     /// Why a write of this section, key and value could never be read back as
@@ -148,6 +150,28 @@ public:
     /// Whether the reads give what the file holds, or defaults because it
     /// could not be read or decoded. Brought up to date by every read.
     TIniStatus Status() const;
+
+    /// Sets the system files read beneath this one: administrators' INI files,
+    /// most important first (the order of `$XDG_CONFIG_DIRS`); an empty list
+    /// means this file alone. A key reads as this file gives it, else as the
+    /// most important system file that has it. In system files only,
+    /// `[Section][$i]` locks a section and `Key[$i]=value` one key: the
+    /// files are applied from the least important up, then this one, and a
+    /// lock freezes the key as the files up to the locking one give it.
+    /// A write of a locked key throws EIniFileException (ieLocked); the user's
+    /// lines of a locked key stay, and EraseSection still removes them. The
+    /// listings see every file, each name once in any ASCII letter case, in
+    /// no fixed order. Missing or unreadable system files give nothing;
+    /// system files are never written, created or locked.
+    void SetSystemFiles(const QStringList& AFiles);
+    /// The list given to SetSystemFiles.
+    QStringList SystemFiles() const;
+    /// The standard system places for a settings file of this application: the
+    /// entries of QStandardPaths::AppConfigLocation other than the writable
+    /// one, in order, each followed by AFileName.
+    static QStringList StandardSystemPaths(const QString& AFileName);
+    /// Whether a system file locks the key.
+    bool IsLocked(const QString& Section, const QString& Ident) const;
 
     /// How long a write waits for another process's write to finish (default 10 s).
     int LockTimeout() const;

@@ -69,6 +69,9 @@ public:
 
     /// The bound control; nullptr when none is bound or it has been destroyed.
     TWinControl* Ctrl() const { return FCtrl.data(); }
+    /// Whether a system file locked the key when the set last loaded it: the
+    /// control then shows the locked value and is disabled, and saves pass it by.
+    bool IsLocked() const;
     const QString& Indent() const { return FIndent; }
     TDefaultType DefaultType() const { return FDefaultType; }
     int DefaultInteger() const { return FDefaultInteger; }

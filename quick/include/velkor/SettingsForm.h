@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include <velkor/Export.h>
@@ -15,9 +16,9 @@
 namespace velkor::quick {
 class TSettingsFormPrivate;
 
-/// Registers the module `Velkor` 1.0 with the QML engine; once is enough, and
-/// more calls do nothing. A program linked with this library gets it when its
-/// QCoreApplication starts; the call is for one that makes its engine earlier.
+/// Does nothing: the module `Velkor` 1.0 registers itself as soon as this
+/// library is loaded, and Qt's QML tools find it through its qmldir. Kept so
+/// that programs that call it still build.
 VELKOR_API void RegisterTypes();
 }  // namespace velkor::quick
 
@@ -26,14 +27,26 @@ VELKOR_API void RegisterTypes();
 /// cannot be bound is reported through error() and left out; the others bind.
 class VELKOR_API TSettingsForm : public QQuickItem {
     Q_OBJECT
-    /// The settings file: a local path, or a `file:` URL. Setting it after
-    /// the form completed loads from the new file.
+    QML_NAMED_ELEMENT(SettingsForm)
+    /// The settings file: a local path (a relative one from the current
+    /// folder), or a `file:` URL with no host or `localhost`. Any other text
+    /// (`qrc:`, `:/`, `http:`, `data:`, another host's file, a drive path
+    /// `C:/`) is reported through error() and neither read nor written.
+    /// Setting it after the form completed loads from the new file.
     Q_PROPERTY(QString fileName READ FileName WRITE SetFileName NOTIFY fileNameChanged)
     /// The section of every key whose item names none (default `Main`).
+    /// Setting it after the form completed loads from the new section.
     Q_PROPERTY(QString section READ Section WRITE SetSection NOTIFY sectionChanged)
     /// Whether other programs' changes to the file are picked up: each
     /// control the user left alone takes its key's new value.
     Q_PROPERTY(bool followFile READ FollowFile WRITE SetFollowFile NOTIFY followFileChanged)
+    /// The administrators' system files beneath the settings file, most
+    /// important first (see TIniFile::SetSystemFiles), each a local path or a
+    /// file: URL as fileName is; any other entry is reported through error()
+    /// and left out. Their values are the
+    /// defaults, and an item whose key they lock shows the locked value, is
+    /// disabled and has Velkor.locked set. A change loads again.
+    Q_PROPERTY(QStringList systemFiles READ SystemFiles WRITE SetSystemFiles NOTIFY systemFilesChanged)
     /// Some bound control shows something other than what load() would give it.
     Q_PROPERTY(bool hasChanged READ HasChanged NOTIFY hasChangedChanged)
     /// Every bound control shows its default.
@@ -49,6 +62,8 @@ public:
     void SetSection(const QString& ASection);
     bool FollowFile() const;
     void SetFollowFile(bool AFollow);
+    QStringList SystemFiles() const;
+    void SetSystemFiles(const QStringList& AFiles);
     bool HasChanged() const;
     bool IsDefault() const;
 
@@ -76,10 +91,15 @@ signals:
     /// An item that cannot be bound, a file that cannot be used, a save that
     /// failed: what and why.
     void error(const QString& message);
+    /// fileName or section is about to change while hasChanged: the user's
+    /// edits will be replaced by what the new place holds. Emitted while the
+    /// form still names the old place, so that a handler can save() there.
+    void discarded();
 
     void fileNameChanged();
     void sectionChanged();
     void followFileChanged();
+    void systemFilesChanged();
     void hasChangedChanged();
     void isDefaultChanged();
 

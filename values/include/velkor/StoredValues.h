@@ -29,10 +29,10 @@ struct TIntegerLimits {
 };
 
 /// The range a double is brought into, after rounding to Decimals places
-/// where Decimals is not negative.
+/// where Decimals is not negative. By default none: infinities stay.
 struct TDoubleLimits {
-    double Minimum = -std::numeric_limits<double>::max();
-    double Maximum = std::numeric_limits<double>::max();
+    double Minimum = -std::numeric_limits<double>::infinity();
+    double Maximum = std::numeric_limits<double>::infinity();
     int Decimals = -1;
 };
 
@@ -45,7 +45,7 @@ VELKOR_API std::optional<int> ReadInteger(const QString& AText, const TIntegerLi
 VELKOR_API int Bounded(int AValue, const TIntegerLimits& ALimits);
 
 /// A double as the shortest text that reads back as it, with "." whatever
-/// the locale.
+/// the locale; `inf`, `-inf` and `nan` for what is no finite number.
 VELKOR_API QString DoubleText(double AValue);
 /// Text with "." as the decimal point as a double within the limits;
 /// nothing for text that is no number.
@@ -67,7 +67,8 @@ VELKOR_API QString BooleanText(bool AValue);
 /// letter case; nothing for anything else.
 VELKOR_API std::optional<bool> ReadBoolean(const QString& AText);
 
-/// ISO 8601: `yyyy-MM-dd`, `HH:mm:ss`, `yyyy-MM-ddTHH:mm:ss`.
+/// ISO 8601: `yyyy-MM-dd`, `HH:mm:ss`, `yyyy-MM-ddTHH:mm:ss`. A year
+/// outside 1 to 9999 has its own digits and sign: `10000-01-01`, `-0001-12-31`.
 VELKOR_API QString DateText(QDate AValue);
 VELKOR_API QString TimeText(QTime AValue);
 VELKOR_API QString DateTimeText(const QDateTime& AValue);
