@@ -108,6 +108,7 @@ void TSetCore::Load() {
 
 QStringList TSetCore::Save() {
     if (!FIniFile) return {};
+    ini::TValueCopies::TBatch Copies(FValueCopies);  // outlives the writes, which point into it
     std::vector<ini::TMergedWrite> Writes;
     const std::size_t N = Count();  // asking for values runs no control's slots
     Writes.reserve(N);
@@ -146,7 +147,7 @@ QStringList TSetCore::Save() {
             Erase = !FWriteDefaults && Slot.Value.WouldShow(std::nullopt) == Text;
         }
         Bound.Merge.Kept = false;
-        Writes.push_back({&SectionOf(Bound), &Bound.Key, *std::move(Text), Erase, &Bound.Merge});
+        Writes.push_back({&SectionOf(Bound), &Bound.Key, Copies.Keep(*std::move(Text)), Erase, &Bound.Merge});
     }
     EndReads.dismiss();
     if (Layered) Layered->EndReads();
