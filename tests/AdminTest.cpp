@@ -158,4 +158,32 @@ TEST_F(AdminTest, LockOutlastsACheckableGroupBoxTickedAgain) {
     EXPECT_TRUE(Locked->isEnabled());
 }
 
+TEST_F(AdminTest, ADefaultTheAdministratorChangesMeanwhileIsNotPinnedByASave) {
+    WriteBytes(Path("user.ini"), "[Main]\nPort=1234\n");
+    QWidget Window;
+    Ui::Admin F;
+    F.setupUi(&Window);
+    TVelkor Set;
+    Set.SetIniFile(Ini.get());
+    Set.BindForm(&Window);
+    Set.LoadParams();
+    ASSERT_EQ(F.leServer->text(), "admin.example");
+    // While the dialog is open, the administrator moves the server and lifts
+    // the locks; the untouched controls still show the old values.
+    WriteBytes(Path("sys.ini"), "[Main]\nServer=moved.example\nChannel=beta\n");
+    for (const bool WriteDefaults : {true, false}) {
+        SCOPED_TRACE(WriteDefaults);
+        Set.SetWriteDefaults(WriteDefaults);
+        Set.SaveParams();
+        // What the user never chose stays out of the user's file: the next
+        // load shows the administrator's new server.
+        const QByteArray Saved = ReadBytes(Path("user.ini"));
+        EXPECT_FALSE(Saved.contains("Server")) << Saved.toStdString();
+        EXPECT_FALSE(Saved.contains("Channel")) << Saved.toStdString();
+        EXPECT_FALSE(Saved.contains("Tls")) << Saved.toStdString();  // its lock's value
+    }
+    Set.LoadParams();
+    EXPECT_EQ(F.leServer->text(), "moved.example");
+}
+
 }  // namespace

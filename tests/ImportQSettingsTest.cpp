@@ -274,6 +274,24 @@ TEST_F(ImportQSettingsTest, KeysTheTargetHoldsAreKeptAndASecondImportWritesNothi
     EXPECT_TRUE(TimeAfter.tv_sec == Time.tv_sec && TimeAfter.tv_nsec == Time.tv_nsec);
 }
 
+TEST_F(ImportQSettingsTest, SystemFilesNeitherHideTheUsersValuesNorBlockTheImport) {
+    const QString From = Source({{"Main/Name", "mine"}, {"Main/Plain", "mine"}, {"Main/Lone", "mine"}, {"Main/Count", 5}});
+    WriteBytes(Path("system.ini"), "[Main]\nName=admin\nPlain[$i]=locked\nLone[$i]\n");
+    TIniFile Ini(Path("settings.ini"));
+    Ini.SetSystemFiles({Path("system.ini")});
+    TImportResult Result;
+    ASSERT_NO_THROW(Result = velkor::ImportQSettings(From, Ini));
+    // The administrator's default is no value of the user's: the user's own
+    // one is taken over. What a lock freezes cannot be, and the rest is.
+    EXPECT_EQ(Result.Imported, 2);
+    EXPECT_EQ(Result.Kept, 0);
+    EXPECT_EQ(Sorted(Result.Skipped),
+              QStringList({"Main/Lone: a system file locks the key", "Main/Plain: a system file locks the key"}));
+    EXPECT_EQ(Ini.ReadString("Main", "Name", ""), "mine");
+    EXPECT_EQ(Ini.ReadString("Main", "Count", ""), "5");
+    EXPECT_EQ(Sorted(TIniFile(Path("settings.ini")).ReadSection("Main")), QStringList({"Count", "Name"}));
+}
+
 TEST_F(ImportQSettingsTest, AFailedWriteLeavesTheTargetAsItWas) {
     const QString From = EveryCase();
     ASSERT_TRUE(QDir(Folder()).mkdir("locked"));

@@ -58,6 +58,8 @@ TEST_F(IniCascadeTest, KeysReadThroughTheSystemFilesAsKConfigAppliesThem) {
         {"lock in the less important file wins", "[S]\nK=u\n", {"[S]\nK=a\n", "[S]\nK[$i]=b\n"}, "K", "b", 1},
         {"section lock in the less important file", "[S]\nK=u\n", {"[S]\nK=a\n", "[S][$i]\nK=b\n"}, "K", "b", 1},
         {"more important lock keeps its own value", "", {"[S]\nK[$i]=a\n", "[S]\nK=b\n"}, "K", "a", 0},
+        {"the lock's line gives the value over the file's own", "[S]\nK=u\n", {"[S]\nK=a\nK[$i]=b\n"}, "K", "b", 0},
+        {"a later line cannot change what the lock froze", "[S]\nK=u\n", {"[S]\nK[$i]=b\nK=a\n"}, "K", "b", 0},
         {"lock with no value reads the default", "[S]\nK=u\n", {"[S]\nK[$i]\n"}, "K", std::nullopt, 0},
         {"lock with no value keeps a less important one", "[S]\nK=u\n", {"[S]\nK[$i]\n", "[S]\nK=b\n"}, "K", "b", 0},
         {"blanks around name and mark", "[S]\nK=u\n", {"[ S ] [$i] \n K [$i] = s \n"}, "K", "s", 0},
@@ -160,10 +162,36 @@ TEST_F(IniCascadeTest, SystemFilesAreFollowedAndNeverWritten) {
     EXPECT_EQ(Ini->ReadString("S", "Other", "def"), "def");
 }
 
+TEST_F(IniCascadeTest, TheUsersOwnFileIsNoSystemFile) {
+    // A system path that leads to the user's file (a link, or a folder in
+    // $XDG_CONFIG_DIRS that is the user's own under another name): the
+    // user's marks stay ordinary names, and nothing of the file is a default.
+    const QByteArray User = "[S]\nK[$i]=u\n[L][$i]\nX=1\n";
+    WriteBytes(Path("user.ini"), User);
+    ASSERT_TRUE(QFile::link(Path("user.ini"), Path("link.ini")));
+    ASSERT_TRUE(QFile::link(Folder(), Path("folder")));
+    TIniFile Ini(Path("user.ini"));
+    Ini.SetSystemFiles({Path("link.ini"), Path("folder/user.ini")});
+    for (int Write = 0; Write < 2; ++Write) {  // and once the write replaced the file
+        SCOPED_TRACE(Write);
+        EXPECT_FALSE(Ini.IsLocked("S", "K"));
+        EXPECT_FALSE(Ini.IsLocked("L", "X"));
+        EXPECT_FALSE(Ini.ValueExists("S", "K"));
+        EXPECT_EQ(Ini.ReadSection("S"), QStringList{"K[$i]"});
+        ASSERT_NO_THROW(Ini.WriteString("L", "X", QString::number(Write + 2)));
+        EXPECT_EQ(Ini.ReadString("L", "X", ""), QString::number(Write + 2));
+    }
+    // Deleted, the key reads as absent: no system file held the user's value.
+    Ini.DeleteKey("L", "X");
+    EXPECT_FALSE(Ini.ValueExists("L", "X"));
+}
+
 TEST(IniCascadeStandardPaths, FollowXdgConfigDirsWithoutTheWritablePlace) {
     QTemporaryDir Home, First, Second;
     const QByteArray OldDirs = qgetenv("XDG_CONFIG_DIRS"), OldHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(First.path() + u':' + Second.path()));
+    // The user's own folder, spelled otherwise, is no system place.
+    const QString Dirs = QStringList{First.path(), Home.path() + u'/', Second.path(), Home.path() + "/x/.."}.join(u':');
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(Dirs));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(Home.path()));
     const QStringList Paths = TIniFile::StandardSystemPaths("app.ini");
     const QString User = TIniFile::StandardPath("app.ini");

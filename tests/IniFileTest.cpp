@@ -87,6 +87,14 @@ TEST_F(IniFileTest, MissingFoldersAreMadePrivateAndAFileInTheWayGivesTheError) {
     TIniFile Ini(Path("not/yet/s.ini"));
     EXPECT_EQ(Ini.ReadString("M", "K", "d"), "d");
     EXPECT_FALSE(QFileInfo::exists(Path("not")));  // reading makes nothing
+    // Nor do deletions from no file, of keys a system file has included.
+    WriteBytes(Path("sys.ini"), "[M]\nK=s\n");
+    Ini.SetSystemFiles({Path("sys.ini")});
+    Ini.DeleteKey("M", "K");
+    Ini.WriteBatch({{"M", "K", QString(), true}, {"N", "J", QString(), true}});
+    Ini.EraseSection("M");
+    EXPECT_FALSE(QFileInfo::exists(Path("not")));
+    Ini.SetSystemFiles({});
     Ini.WriteString("M", "K", "1");
     EXPECT_EQ(ReadBytes(Path("not/yet/s.ini")), "[M]\nK=1\n");
     EXPECT_EQ(ModeOf(Path("not")), 0700u);

@@ -108,6 +108,7 @@ void TSetCore::Load() {
 
 QStringList TSetCore::Save() {
     if (!FIniFile) return {};
+    ini::TValueCopies::TBatch Copies(FValueCopies);  // outlives the writes, which point into it
     std::vector<ini::TMergedWrite> Writes;
     const std::size_t N = Count();  // asking for values runs no control's slots
     Writes.reserve(N);
@@ -130,16 +131,23 @@ QStringList TSetCore::Save() {
             const ini::TKeyLayers Layers = ini::ReadLayers(*Layered, SectionOf(Bound), Bound.Key);
             if (Layers.Locked) continue;  // passed by: the user's line stays as it is
             const std::optional<QString> Default = Slot.Value.WouldShow(Layers.System);
-            // An untouched control showing the administrator's default is
-            // not pinned into the user's file: later changes of it still
-            // reach the user.
-            if (Layers.System && !Layers.User && Default == Text && Untouched(Slot)) continue;
+            // An untouched control showing a system file's value is not
+            // pinned into the user's file: later changes of it still reach
+            // the user. That is the administrator's default now, and any
+            // value shown over no value of the user's but the form's own
+            // default: a default changed since, or a lock lifted since. Over
+            // an administrator's default, not even the form's is pinned.
+            if (!Layers.User && Untouched(Slot)) {
+                const bool ShownOverNone = Bound.Merge.Absent;
+                if (Layers.System && (Default == Text || ShownOverNone)) continue;
+                if (ShownOverNone && (Bound.Locked || Text != Slot.Value.WouldShow(std::nullopt))) continue;
+            }
             Erase = !FWriteDefaults && Default == Text;
         } else {
             Erase = !FWriteDefaults && Slot.Value.WouldShow(std::nullopt) == Text;
         }
         Bound.Merge.Kept = false;
-        Writes.push_back({&SectionOf(Bound), &Bound.Key, *std::move(Text), Erase, &Bound.Merge});
+        Writes.push_back({&SectionOf(Bound), &Bound.Key, Copies.Keep(*std::move(Text)), Erase, &Bound.Merge});
     }
     EndReads.dismiss();
     if (Layered) Layered->EndReads();

@@ -147,6 +147,7 @@ private:
     bool FFollowFile = false;
     bool FLastChanged = false;  // as Reassess last found them
     bool FLastDefault = true;
+    ini::TValueCopies FValueCopies;                // what saves copy their values into
     std::unique_ptr<TPathWatch> FWatcher;          // while following
     std::unique_ptr<QTimer> FFollowTimer;          // gathers a burst of changes into one look
     QElapsedTimer FBurst;                          // since the burst's first change

@@ -65,17 +65,20 @@ TIniCascade::TIniCascade(const QStringList& AFiles) : FGiven(AFiles) {
     }
 }
 
-void TIniCascade::Refresh() {
+void TIniCascade::Refresh(const TFileIdentity& AUser) {
     bool Changed = false;
     for (TSystemFile& File : FFiles) {
-        if (File.Loaded && StatFile(File.Native) == File.Identity) continue;
+        TFileIdentity Identity = StatFile(File.Native);
+        // By inode: a link, or a folder named another way, leads there.
+        const bool Users = Identity.Exists && AUser.Exists && Identity.Dev == AUser.Dev && Identity.Ino == AUser.Ino;
+        if (File.Loaded && Identity == File.Identity && Users == File.Users) continue;
         QByteArray Raw;
-        TFileIdentity Identity;
         // Missing or unreadable: the file gives nothing.
-        if (ReadWholeFile(File.Native, Raw, Identity) != 0) {
+        if (Users || ReadWholeFile(File.Native, Raw, Identity) != 0) {
             Raw.clear();
-            Identity = StatFile(File.Native);
+            if (!Users) Identity = StatFile(File.Native);
         }
+        File.Users = Users;
         const bool New = !File.Loaded || Raw != File.Raw;
         File.Raw = std::move(Raw);
         if (New) {
@@ -170,7 +173,16 @@ int TIniCascade::LockOf(const QString& ASection, const QString& AIdent) const {
 std::optional<QString> TIniCascade::Read(const TIniDocument& AUser, const QString& ASection,
                                          const QString& AIdent) const {
     if (const int Lock = LockOf(ASection, AIdent); Lock >= 0) {
-        // Frozen as the files up to the locking one give it: the most
+        // The lock's own line gives its value, wherever it stands among the
+        // file's lines of the key: as KConfig reads a file, no line before
+        // it stands, and none after it can change what it froze. Only the
+        // locking file can hold it: any less important one with a mark
+        // would be the lock.
+        const TSystemFile& Locker = FFiles[static_cast<std::size_t>(Lock)];
+        if (!Locker.MarkedKeys.isEmpty() && !IsMarked(AIdent))
+            if (const auto It = Locker.MarkedKeys.constFind(KeyOf(ASection, AIdent)); It != Locker.MarkedKeys.cend() && *It)
+                return *It;
+        // Else frozen as the files up to the locking one give it: the most
         // important of them that sets it.
         for (std::size_t I = static_cast<std::size_t>(Lock); I < FFiles.size(); ++I)
             if (std::optional<QString> Value = FileValue(FFiles[I], ASection, AIdent)) return Value;

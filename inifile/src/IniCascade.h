@@ -25,7 +25,9 @@ public:
     const QStringList& Files() const { return FGiven; }
 
     // Looks at every system file on disk, and parses again those that changed.
-    void Refresh();
+    // AUser is the user's file as it is now: a system path that leads to it
+    // gives nothing, or the user's own lines would lock and default its keys.
+    void Refresh(const TFileIdentity& AUser);
 
     // What the key reads through the cascade, AUser being the user's file.
     std::optional<QString> Read(const TIniDocument& AUser, const QString& ASection, const QString& AIdent) const;
@@ -47,6 +49,7 @@ private:
         QString Given;
         QByteArray Native;
         bool Loaded = false;
+        bool Users = false;  // the path leads to the user's file
         TFileIdentity Identity;
         QByteArray Raw;
         // Parsed when a value is first asked of it: a load whose user's file

@@ -72,6 +72,12 @@ public:
     void Change(const std::function<void()>& AApply);
     [[noreturn]] void Fail(const QString& AReason, TIniError AKind, int AErrno = 0) const;
     [[noreturn]] void FailCode(int ACode) const;
+    // Whether nothing stands at the path, nor its folder: not a file, nor a
+    // link. Any other failure is left to the write to report.
+    bool NoFile() const {
+        struct stat St;
+        return ::lstat(FNativePath.constData(), &St) != 0 && errno == ENOENT;
+    }
 
     QString FFileName;
     QString FPath;           // absolute
@@ -157,8 +163,9 @@ const TIniDocument& TIniFilePrivate::Current() {
     if (FLoaded && FReadNesting > 0 && FReadsChecked) return FDoc;
     const QByteArray& Path = FNativePath;
     FReadsChecked = FReadNesting > 0;
-    if (FCascade) FCascade->Refresh();
-    if (FLoaded && StatFile(Path) == FIdentity) return FDoc;
+    const TFileIdentity Seen = StatFile(Path);
+    if (FCascade) FCascade->Refresh(Seen);
+    if (FLoaded && Seen == FIdentity) return FDoc;
     QByteArray Raw;
     TFileIdentity Identity;
     if (const int Err = ReadWholeFile(Path, Raw, Identity); Err != 0) {
@@ -219,10 +226,12 @@ void TIniFile::SetSystemFiles(const QStringList& AFiles) {
 QStringList TIniFile::SystemFiles() const { return FPrivate->FCascade ? FPrivate->FCascade->Files() : QStringList(); }
 
 QStringList TIniFile::StandardSystemPaths(const QString& AFileName) {
-    const QString Writable = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    // Compared as cleaned paths: $XDG_CONFIG_DIRS may name the user's own
+    // folder with a trailing slash or a "..", and it is no system place then.
+    const QString Writable = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     QStringList Paths;
     for (const QString& Folder : QStandardPaths::standardLocations(QStandardPaths::AppConfigLocation))
-        if (Folder != Writable) Paths << Folder + u'/' + AFileName;
+        if (QDir::cleanPath(Folder) != Writable) Paths << Folder + u'/' + AFileName;
     return Paths;
 }
 
@@ -284,7 +293,8 @@ void TIniFile::DeleteKey(const QString& Section, const QString& Ident) {
 void TIniFile::EraseSection(const QString& Section) {
     // Nothing to do: the file is not rewritten. A file that cannot be read is
     // refused, as a write is: nobody knows what sections it holds.
-    if (!SectionExists(Section) && FPrivate->FStatus != isAccessError) return;
+    // Only the user's own sections count: a system file's are never erased.
+    if (!FPrivate->Current().HasSection(Section) && FPrivate->FStatus != isAccessError) return;
     FPrivate->Change([this, &Section] { FPrivate->FDoc.EraseSection(Section); });
 }
 
@@ -351,9 +361,14 @@ bool TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
     if (FCascade) {
         // The locks as the system files stand now; a batch holding a locked
         // key is refused whole.
-        FCascade->Refresh();
+        FCascade->Refresh(StatFile(FNativePath));
         if (const QString Why = FCascade->Refusal(AWrites); !Why.isEmpty()) Fail(Why, ieLocked);
     }
+    // Deletions from no file change nothing, and make no folders for it. A
+    // writer's record is left to the write below, which brings it up to date.
+    if (std::all_of(AWrites.cbegin(), AWrites.cend(), [](const TMergedWrite& W) { return W.Erase && !W.Merge; }) &&
+        NoFile())
+        return false;
     // Each merge record is brought up to date while the check below has it at
     // hand, rather than in a second pass over records all over the writers'
     // objects; until the file is written, the old states wait here, and any

@@ -5,7 +5,9 @@
 // promise to programs outside this tree.
 #include <velkor/IniFiles.h>
 
+#include <QString>
 #include <QStringView>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -53,5 +55,44 @@ VELKOR_API void SetMerge(TIniMerge& AMerge, const QString& AShown, const std::op
 // TIniFile::WriteBatch, merging each write that carries a record. Returns
 // whether any record was marked Kept.
 VELKOR_API bool WriteMerged(TIniFile& AFile, const std::vector<TMergedWrite>& AWrites);
+
+// Copies of the values a merged batch writes, made as a writer hands each
+// over: the batch reads every value long after the writer gave it, and reads
+// them in order from one buffer rather than from every writer's own text in
+// turn, which makes large saves of changed values cheaper
+// (docs/benchmarks.md). The buffer is kept from save to save.
+class TValueCopies {
+public:
+    // One batch's copies. Every value Keep gave must be gone before it ends:
+    // make it before the batch's writes. Grows the buffer, when it ends, to
+    // hold as much again and a quarter more.
+    class TBatch {
+    public:
+        explicit TBatch(TValueCopies& ACopies) : FCopies(ACopies) {}
+        TBatch(const TBatch&) = delete;
+        TBatch& operator=(const TBatch&) = delete;
+        ~TBatch() {
+            if (const std::size_t Want = FUsed + FUsed / 4; FCopies.FBuffer.size() < Want) FCopies.FBuffer.resize(Want);
+        }
+        // AValue's text in the buffer, where it has room; else AValue itself.
+        QString Keep(QString AValue) {
+            const auto Size = static_cast<std::size_t>(AValue.size());
+            if (Size > 0 && FUsed + Size <= FCopies.FBuffer.size()) {
+                char16_t* const Copy = FCopies.FBuffer.data() + FUsed;
+                std::memcpy(Copy, AValue.constData(), Size * sizeof(char16_t));
+                AValue = QString::fromRawData(reinterpret_cast<const QChar*>(Copy), AValue.size());
+            }
+            FUsed += Size;
+            return AValue;
+        }
+
+    private:
+        TValueCopies& FCopies;
+        std::size_t FUsed = 0;
+    };
+
+private:
+    std::vector<char16_t> FBuffer;
+};
 
 }  // namespace velkor::ini

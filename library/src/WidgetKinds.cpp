@@ -570,6 +570,19 @@ TMaker MakerFor(const TWinControl* ACtrl, QString& AWhy) {
     return Maker<TBooleanParam, TPropertyValue>();
 }
 
+// A parameter the set passes by: it answers nothing.
+class TPassedBy final : public TParamPrivate {
+public:
+    bool Live() const override { return false; }
+    std::optional<QString> Stored() const override { return std::nullopt; }
+    bool ShowStored(const std::optional<QString>&) override { return false; }
+    std::optional<QString> WouldShow(const std::optional<QString>&) const override { return std::nullopt; }
+    QString Default() const override { return QString(); }
+    void SetDefault(const QString&) override {}
+    kinds::TLimits Limits() const override { return {}; }
+    void Watch(QObject*, const QMetaMethod&) override {}
+};
+
 // The bound value for the parameter as it is bound now. Only parameters of
 // exactly the edit's and check box's classes are loaded and saved: a class
 // derived from them is passed by, as is a parameter of a class of the
@@ -628,15 +641,14 @@ std::optional<QString> TStoredValue::WouldShow(const std::optional<QString>& ATe
         [this] { return StoredValue(); });
 }
 
-TWidgetValue* ValueOf(const TParam& AParam) {
-    TParamPrivate& D = TParamPrivate::Of(AParam);
-    if (!D.Made) {
-        // The value reads the parameter's control and defaults; only
-        // SetDefault, which the binding calls, writes to it.
-        D.Value = NewWidgetValue(const_cast<TParam&>(AParam));
-        D.Made = true;
-    }
-    return D.Value.get();
+std::unique_ptr<TParamPrivate> TParamPrivate::Unbound() { return std::make_unique<TPassedBy>(); }
+
+void TParamPrivate::Rebind(TParam& AParam) {
+    std::unique_ptr<TParamPrivate> Next = NewWidgetValue(AParam);
+    if (!Next) Next = std::make_unique<TPassedBy>();
+    Next->Binding.Key = AParam.Indent();
+    Next->Set = Of(AParam).Set;
+    AParam.FPrivate = std::move(Next);
 }
 
 TStoredValue* StoredValueOf(const TParam& AParam) { return dynamic_cast<TStoredValue*>(ValueOf(AParam)); }

@@ -19,13 +19,38 @@ class QObject;
 
 namespace velkor {
 
+class TWidgetValue;
+
+// What a parameter holds beyond the fields its class shows: its bound value,
+// the set core's view of its control, together with what the set that holds
+// it keeps of the binding. Made afresh by each Binding, as the kind the
+// parameter and its control are.
+class TParamPrivate : public core::TBoundValue {
+public:
+    static TParamPrivate& Of(const TParam& AParam) { return *AParam.FPrivate; }
+    // Binds the parameter anew: its bound value for its class and control
+    // now, keeping the set that holds it.
+    static void Rebind(TParam& AParam);
+    // What a new parameter, bound to nothing, holds.
+    static std::unique_ptr<TParamPrivate> Unbound();
+
+    // The kind's own answers; nullptr for a parameter the set passes by (no
+    // control, a class derived from an edit's or check box's, a kind of the
+    // program's own).
+    virtual TWidgetValue* Value() { return nullptr; }
+
+    core::TBinding Binding;
+    // The set whose list holds the parameter: told when it is bound anew.
+    QPointer<TVelkor> Set;
+};
+
 // A widget kind's answers to the set core, read from the parameter's control
-// and defaults. Made for a parameter when first asked, and again after each
-// Binding.
-class TWidgetValue : public core::TBoundValue {
+// and defaults.
+class TWidgetValue : public TParamPrivate {
 public:
     explicit TWidgetValue(TParam& AParam) : FParam(AParam) {}
 
+    TWidgetValue* Value() override { return this; }
     bool Live() const override { return FParam.Ctrl() != nullptr; }
     // As the default type gives it.
     QString Default() const override;
@@ -64,22 +89,8 @@ public:
     virtual std::optional<QString> Converted(const QString& AText) const = 0;
 };
 
-// What a parameter holds beyond the fields its class shows: its bound value,
-// made when first asked, and what the set that holds it keeps of the binding.
-class TParamPrivate {
-public:
-    static TParamPrivate& Of(const TParam& AParam) { return *AParam.FPrivate; }
-
-    std::unique_ptr<TWidgetValue> Value;
-    bool Made = false;  // Value has been made for the present binding
-    core::TBinding Binding;
-    // The set whose list holds the parameter: told when it is bound anew.
-    QPointer<TVelkor> Set;
-};
-
-// The parameter's bound value; nullptr for one the set passes by (no control,
-// a class derived from an edit's or check box's, a kind of the program's own).
-TWidgetValue* ValueOf(const TParam& AParam);
+// The parameter's bound value; nullptr for one the set passes by.
+inline TWidgetValue* ValueOf(const TParam& AParam) { return TParamPrivate::Of(AParam).Value(); }
 // The same, for a kind with a stored form of its own.
 TStoredValue* StoredValueOf(const TParam& AParam);
 

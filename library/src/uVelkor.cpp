@@ -18,7 +18,7 @@ using velkor::IntToStr;
 using velkor::StrToIntDef;
 using velkor::TVelkorPrivate;
 
-TBaseParam<TWinControl>::TBaseParam() : FPrivate(std::make_unique<velkor::TParamPrivate>()) {}
+TBaseParam<TWinControl>::TBaseParam() : FPrivate(velkor::TParamPrivate::Unbound()) {}
 
 TBaseParam<TWinControl>::~TBaseParam() = default;
 
@@ -30,11 +30,8 @@ void TBaseParam<TWinControl>::Binding(TWinControl* ACtrl, const QString& AIndent
     FIndent = AIndent;
     // What a set recorded for the old control or key is void, and so is the
     // kind it was bound as.
-    velkor::TParamPrivate& D = *FPrivate;
-    D.Value.reset();
-    D.Made = false;
-    D.Binding = {AIndent, QString(), {}};
-    if (D.Set) TVelkorPrivate::Rebound(*D.Set);
+    velkor::TParamPrivate::Rebind(*this);
+    if (FPrivate->Set) TVelkorPrivate::Rebound(*FPrivate->Set);
 }
 
 std::optional<QString> TBaseParam<TWinControl>::Stored() const {
@@ -130,23 +127,6 @@ void TVelkor::SetSectionIndent(const QString& val) {
 
 namespace velkor {
 
-namespace {
-
-// The set core's view of a parameter it passes by.
-class TNoValue final : public core::TBoundValue {
-public:
-    bool Live() const override { return false; }
-    std::optional<QString> Stored() const override { return std::nullopt; }
-    bool ShowStored(const std::optional<QString>&) override { return false; }
-    std::optional<QString> WouldShow(const std::optional<QString>&) const override { return std::nullopt; }
-    QString Default() const override { return QString(); }
-    void SetDefault(const QString&) override {}
-    kinds::TLimits Limits() const override { return {}; }
-    void Watch(QObject*, const QMetaMethod&) override {}
-};
-
-}  // namespace
-
 bool operator==(const TKeyName& A, const TKeyName& B) {
     return SameText(A.Section, B.Section) && SameText(A.Key, B.Key);
 }
@@ -157,10 +137,8 @@ size_t qHash(const TKeyName& AName, size_t ASeed) {
 }
 
 core::TSetCore::TSlot TVelkorPrivate::At(std::size_t AIndex) const {
-    static TNoValue None;
-    TParam* Param = FList[static_cast<int>(AIndex)];
-    TWidgetValue* Value = ValueOf(*Param);
-    return {BindingOf(*Param), Value ? static_cast<core::TBoundValue&>(*Value) : None};
+    TParamPrivate& Bound = TParamPrivate::Of(*FList[static_cast<int>(AIndex)]);
+    return {Bound.Binding, Bound};
 }
 
 void TVelkorPrivate::TParams::Notify(TParam* Item, TCollectionNotification Action) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "IniNames.h"
+#include "IniSystem.h"
 #include "ImportedValue.h"
 
 namespace {
@@ -111,7 +112,14 @@ TImportResult velkor::ImportQSettings(const QString& AFrom, TIniFile& ATo) {
                 continue;
             }
             Taken.insert(Name.Match, Path);
-            if (ATo.ValueExists(Name.Section, Name.Key)) {
+            // The user's own file decides: an administrator's default is no
+            // value the user chose, and a locked key would refuse the batch.
+            const ini::TKeyLayers Layers = ini::ReadLayers(ATo, Name.Section, Name.Key);
+            if (Layers.Locked) {
+                Skip(QStringLiteral("a system file locks the key"));
+                continue;
+            }
+            if (Layers.User) {
                 ++Result.Kept;
                 continue;
             }

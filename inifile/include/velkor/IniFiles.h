@@ -161,8 +161,9 @@ public:
     /// A write of a locked key throws EIniFileException (ieLocked); the user's
     /// lines of a locked key stay, and EraseSection still removes them. The
     /// listings see every file, each name once in any ASCII letter case, in
-    /// no fixed order. Missing or unreadable system files give nothing;
-    /// system files are never written, created or locked.
+    /// no fixed order. Missing or unreadable system files give nothing, and
+    /// so does one that is this very file (a link to it, say): its marks are
+    /// the user's. System files are never written, created or locked.
     void SetSystemFiles(const QStringList& AFiles);
     /// The list given to SetSystemFiles.
     QStringList SystemFiles() const;

@@ -25,10 +25,12 @@ namespace velkor {
 /// a line edit stores it, text with a line break as a multi-line text control
 /// does; lists, Booleans, numbers, colours, fonts, dates, times, URLs and key
 /// sequences in the forms their controls store; an invalid value as an empty
-/// one. Keys ATo already holds are kept as they are, so a second import writes
-/// nothing. A key that cannot be imported (a name the file cannot hold, a type
+/// one. Keys ATo's own file already holds are kept as they are, so a second
+/// import writes nothing; a value of its system files is no reason to keep
+/// one. A key that cannot be imported (a name the file cannot hold, a type
 /// with no stored form, text holding NUL, a character the target's encoding
-/// cannot hold, a name Velkor matches with an earlier key's) is reported in
+/// cannot hold, a name Velkor matches with an earlier key's, a key a system
+/// file locks) is reported in
 /// TImportResult::Skipped. AFrom is only read; a missing AFrom imports nothing.
 /// Throws EIniFileException, naming AFrom, when QSettings cannot read it, and
 /// when the write fails, which leaves ATo as it was.
