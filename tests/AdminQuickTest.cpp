@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "helpers/AdminFiles.h"
+#include "helpers/QmlEval.h"
 
 namespace {
 
@@ -45,12 +46,7 @@ protected:
         Component.completeCreate();
         return Form;
     }
-    QVariant Eval(TSettingsForm* AForm, const char* AExpression) {
-        QQmlExpression Expression(qmlContext(AForm), AForm, QString::fromUtf8(AExpression));
-        const QVariant Value = Expression.evaluate();
-        EXPECT_FALSE(Expression.hasError()) << Expression.error().toString().toStdString();
-        return Value;
-    }
+    QVariant Eval(TSettingsForm* AForm, const char* AExpression) { return EvalQml(AForm, QString::fromUtf8(AExpression)); }
     QQmlEngine Engine;
     QStringList Errors;  // what the page's error() said
 };

@@ -18,6 +18,7 @@
 
 #include "AgreeSettings.h"
 #include "TestSupport.h"
+#include "helpers/QmlEval.h"
 #include "ui_Agree.h"
 
 namespace {
@@ -85,12 +86,7 @@ protected:
         EXPECT_TRUE(Form) << Component.errorString().toStdString();
         return Form;
     }
-    QVariant Eval(TSettingsForm* AForm, const char* AExpression) {
-        QQmlExpression Expression(qmlContext(AForm), AForm, QString::fromUtf8(AExpression));
-        const QVariant Value = Expression.evaluate();
-        EXPECT_FALSE(Expression.hasError()) << Expression.error().toString().toStdString();
-        return Value;
-    }
+    QVariant Eval(TSettingsForm* AForm, const char* AExpression) { return EvalQml(AForm, QString::fromUtf8(AExpression)); }
 
     std::unique_ptr<TIniFile> Ini;
     QQmlEngine Engine;

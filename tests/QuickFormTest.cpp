@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 
 #include "TestSupport.h"
+#include "helpers/QmlEval.h"
 
 namespace {
 
@@ -41,12 +42,7 @@ struct TQmlForm {
     QStringList Errors;  // what error() said, from the start
 
     // The value of a QML expression in the form's scope (ids included).
-    QVariant Eval(const QString& AExpression) const {
-        QQmlExpression Expression(qmlContext(Form.get()), Form.get(), AExpression);
-        const QVariant Value = Expression.evaluate();
-        EXPECT_FALSE(Expression.hasError()) << Expression.error().toString().toStdString();
-        return Value;
-    }
+    QVariant Eval(const QString& AExpression) const { return EvalQml(Form.get(), AExpression); }
     void Run(const QString& AStatement) const { Eval(AStatement); }
 };
 
