@@ -144,6 +144,11 @@ TEST_F(GeneratorNamesTest, ASettingsMembersClashWithAnothersAndTheClassNameIsChe
         ASSERT_EQ(Printed.size(), 1) << Class;
         EXPECT_TRUE(Printed[0].startsWith(Path("names.ui") + ": the class name \"" + Class + "\" is ")) << Printed[0].toStdString();
     }
+    // A member named as the class would be a constructor.
+    const auto [Code, Printed] = Generate(Form(Marked("sbPort", "Port", "QSpinBox")), "SetPort");
+    EXPECT_EQ(Code, 1);
+    EXPECT_EQ(Printed, QStringList(Path("names.ui") + ": control \"sbPort\" of class QSpinBox, key \"Port\": its setter would "
+                                                      "be SetPort, which is the class's own name"));
 }
 
 TEST_F(GeneratorNamesTest, EveryTypeTheHeaderIncludesIsRefusedAsAName) {

@@ -1,9 +1,10 @@
 #include "CppNames.h"
 
 #include <QChar>
-#include <algorithm>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <utility>
 
 namespace velkor::gen {
 
@@ -151,12 +152,14 @@ std::vector<TNameClash> NameClashes(const std::vector<TSetting>& ASettings, cons
         const std::vector<TMember> Members = MembersOf(S.Name);
         QString Why;
         for (const TMember& M : Members) {
-            const QString Named = M.Name == S.Name ? QStringLiteral("it gives the name %1, which ").arg(M.Name)
-                                                   : QStringLiteral("its %1 would be %2, which ").arg(QLatin1String(M.What), M.Name);
+            const auto Named = [&](const QString& AProblem) {
+                return M.Name == S.Name ? QStringLiteral("it gives the name %1, which %2").arg(M.Name, AProblem)
+                                        : QStringLiteral("its %1 would be %2, which %3").arg(QLatin1String(M.What), M.Name, AProblem);
+            };
             if (const QString Problem = NameProblem(M.Name); !Problem.isEmpty())
-                Why = Named + Problem;
+                Why = Named(Problem);
             else if (M.Name == AClass)
-                Why = Named + QStringLiteral("is the class's own name");
+                Why = Named(QStringLiteral("is the class's own name"));
             else if (const auto Other = Taken.constFind(M.Name); Other != Taken.cend())
                 Why = QStringLiteral("the name %1 is also that of control \"%2\"'s setting, its %3")
                           .arg(M.Name, Other->first->Control, QLatin1String(Other->second));
