@@ -1,5 +1,6 @@
 #include "SettingsModel.h"
 
+#include "CppNames.h"
 #include "Marks.h"
 
 #include <QDate>
@@ -21,29 +22,6 @@ namespace {
 
 namespace values = velkor::values;
 
-// A name C++ takes as an identifier: letters, digits and '_', not first a
-// digit; letters beyond ASCII too (written as universal character names), as
-// a key in the user's language gives them; no keyword, nothing reserved.
-bool IsIdentifier(const QString& AName) {
-    const QList<uint> Units = AName.toUcs4();
-    if (Units.isEmpty()) return false;
-    for (qsizetype I = 0; I < Units.size(); ++I) {
-        const char32_t U = Units[I];
-        const bool Ascii = (U >= 'A' && U <= 'Z') || (U >= 'a' && U <= 'z') || U == '_' || (I > 0 && U >= '0' && U <= '9');
-        const bool Letter = U >= 0xC0 && (QChar::isLetter(U) || (I > 0 && QChar::isNumber(U)));
-        if (!Ascii && !Letter) return false;
-    }
-    static const QSet<QString> Reserved{
-        "alignas", "alignof", "and", "asm", "auto", "bool", "break", "case", "catch", "char", "class", "const",
-        "constexpr", "continue", "default", "delete", "do", "double", "else", "enum", "explicit", "export",
-        "extern", "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable",
-        "namespace", "new", "noexcept", "not", "nullptr", "operator", "or", "private", "protected", "public",
-        "register", "return", "short", "signed", "sizeof", "static", "struct", "switch", "template", "this",
-        "throw", "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual",
-        "void", "volatile", "while", "xor", "File", "signals", "slots", "emit"};
-    return !Reserved.contains(AName) && !AName.startsWith(QLatin1String("__"));
-}
-
 // The text as velkor::SameText compares it: ASCII letters in one case,
 // every other character as it is. Equal for two texts exactly when SameText
 // says they are the same.
@@ -56,8 +34,8 @@ QString Folded(const QString& AText) {
 
 class TReader {
 public:
-    TReader(const TUiForm& AForm, const QString& ADefaultSection, QStringList& AErrors)
-        : FForm(AForm), FDefaultSection(ADefaultSection), FErrors(AErrors), FCheck(kinds::csWidgetMarks, ADefaultSection) {}
+    TReader(const TUiForm& AForm, const QString& AClass, const QString& ADefaultSection, QStringList& AErrors)
+        : FForm(AForm), FClass(AClass), FDefaultSection(ADefaultSection), FErrors(AErrors), FCheck(kinds::csWidgetMarks, ADefaultSection) {}
 
     std::vector<TSetting> Read() {
         for (const TUiButtonGroup& Group : FForm.ButtonGroups)
@@ -285,20 +263,9 @@ private:
             S.Name = Shared ? S.Section + S.Key : S.Key;
             S.Name.remove(u' ');
         }
-        QHash<QString, const TSetting*> Taken;
-        for (const TSetting& S : FSettings) {
-            const kinds::TControlName Where{S.Control, S.Class};
-            if (!IsIdentifier(S.Name)) {
-                Fail(Where, S, QStringLiteral("it gives the name %1, which is not a C++ identifier").arg(S.Name));
-                continue;
-            }
-            for (const QString& Member : {S.Name, QStringLiteral("Set") + S.Name}) {
-                if (const TSetting* Other = Taken.value(Member)) {
-                    Fail(Where, S, QStringLiteral("the name %1 is also that of control \"%2\"'s setting").arg(Member, Other->Control));
-                    break;
-                }
-                Taken.insert(Member, &S);
-            }
+        for (const TNameClash& Clash : NameClashes(FSettings, FClass)) {
+            const TSetting& S = FSettings[Clash.Index];
+            Fail({S.Control, S.Class}, S, Clash.Why);
         }
     }
 
@@ -307,6 +274,7 @@ private:
     }
 
     const TUiForm& FForm;
+    QString FClass;
     QString FDefaultSection;
     QStringList& FErrors;
     kinds::TMarkCheck FCheck;
@@ -317,8 +285,9 @@ private:
 
 }  // namespace
 
-std::vector<TSetting> ReadSettings(const TUiForm& AForm, const QString& ADefaultSection, QStringList& AErrors) {
-    return TReader(AForm, ADefaultSection, AErrors).Read();
+std::vector<TSetting> ReadSettings(const TUiForm& AForm, const QString& AClass, const QString& ADefaultSection,
+                                   QStringList& AErrors) {
+    return TReader(AForm, AClass, ADefaultSection, AErrors).Read();
 }
 
 }  // namespace velkor::gen

@@ -26,10 +26,11 @@ struct TSetting {
 };
 
 // The settings of the form's marked controls, in the order BindForm binds
-// them; ADefaultSection for a control with no iniSection above it. Empty,
-// with one message per fault in AErrors ("control "X" of class Y: why"),
-// when the form cannot become a class.
-std::vector<TSetting> ReadSettings(const TUiForm& AForm, const QString& ADefaultSection, QStringList& AErrors);
+// them, for a class named AClass; ADefaultSection for a control with no
+// iniSection above it. Empty, with one message per fault in AErrors
+// ("control "X" of class Y: why"), when the form cannot become a class.
+std::vector<TSetting> ReadSettings(const TUiForm& AForm, const QString& AClass, const QString& ADefaultSection,
+                                   QStringList& AErrors);
 
 
 }  // namespace velkor::gen

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "ClassWriter.h"
+#include "CppNames.h"
 #include "SettingsModel.h"
 #include "UiReader.h"
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     static const QRegularExpression Identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!Identifier.match(Class).hasMatch())
         return Fail(QStringLiteral("%1: the class name \"%2\" is not a C++ identifier").arg(Form, Class));
+    if (const QString Why = velkor::gen::NameProblem(Class); !Why.isEmpty())
+        return Fail(QStringLiteral("%1: the class name \"%2\" %3").arg(Form, Class, Why));
     // The source includes the header by this name.
     static const QRegularExpression PlainName(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.+-]*$"));
     const QString HeaderName = QFileInfo(Header).fileName();
@@ -50,7 +53,7 @@ int main(int argc, char** argv) {
     const std::optional<velkor::gen::TUiForm> Ui = velkor::gen::ReadUiForm(Form, Error);
     if (!Ui) return Fail(QStringLiteral("%1: cannot read the form: %2").arg(Form, Error));
     QStringList Errors = Ui->Faults;
-    const std::vector<velkor::gen::TSetting> Settings = velkor::gen::ReadSettings(*Ui, Section, Errors);
+    const std::vector<velkor::gen::TSetting> Settings = velkor::gen::ReadSettings(*Ui, Class, Section, Errors);
     if (Errors.isEmpty()) Errors = velkor::gen::Unwritable(Settings);
     if (!Errors.isEmpty()) {
         for (const QString& E : Errors) Fail(QStringLiteral("%1: %2").arg(Form, E));
