@@ -19,6 +19,7 @@ source "$(dirname "$0")/../scripts/lib/xvfb.sh"
 start_xvfb "$work" 1280x480
 unset QT_QPA_PLATFORM
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
+export XDG_STATE_HOME=$work/state  # the window state, apart from the settings
 mkdir "$work/app"
 ini=$work/app/settings-dialog.ini
 
