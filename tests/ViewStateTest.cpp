@@ -9,7 +9,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QDockWidget>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QToolBar>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
@@ -302,6 +305,62 @@ TEST_F(ViewStateTest, BadMarksAreListedWithTheFormsOtherProblems) {
     EXPECT_THROW(Set.BindState(nullptr, "E"), EBindError);
     Set.BindState(Form.Splitter, "S");
     EXPECT_THROW(Set.BindState(Form.Tabs, "s"), EBindError);
+}
+
+// A main window with a dock "files", a toolbar, and another toolbar in a
+// new version.
+std::unique_ptr<QMainWindow> MainWindow(bool ANewVersion) {
+    auto Window = std::make_unique<QMainWindow>();
+    Window->setCentralWidget(new QWidget);
+    Window->addToolBar("tools")->setObjectName("tools");
+    if (ANewVersion) Window->addToolBar("more")->setObjectName("more");
+    auto* Dock = new QDockWidget("dock");
+    Dock->setObjectName("files");
+    Dock->setWidget(new QWidget);
+    Window->addDockWidget(Qt::LeftDockWidgetArea, Dock);
+    Window->resize(400, 300);
+    return Window;
+}
+
+TEST_F(ViewStateTest, AMainWindowsDocksComeBackOnlyToTheSameToolbarsAndDocks) {
+    {
+        auto Window = MainWindow(false);
+        TVelkor Set;
+        Set.SetStateFile(&FState);
+        Set.BindState(Window.get(), "Main");
+        Window->show();
+        Window->findChild<QDockWidget*>("files")->setFloating(true);
+        Window->close();
+    }
+    ASSERT_FALSE(State("Main", "Layout").isEmpty());
+    const QString Version = State("Main", "LayoutVersion");
+    // The same toolbars and docks take the layout; a new version's discard it.
+    for (const bool New : {false, true}) {
+        auto Window = MainWindow(New);
+        TVelkor Set;
+        Set.SetStateFile(&FState);
+        Set.BindState(Window.get(), "Main");
+        Window->show();
+        EXPECT_EQ(Window->findChild<QDockWidget*>("files")->isFloating(), !New) << New;
+        if (New) {
+            Window->close();
+            EXPECT_NE(State("Main", "LayoutVersion"), Version) << "another window's layout is its own";
+        }
+    }
+}
+
+TEST_F(ViewStateTest, AnAdministratorsLockOnAStateKeyWins) {
+    WriteBytes(Path("sys.ini"), "[Tabs]\nCurrent[$i]=general\n");
+    FState.SetSystemFiles({Path("sys.ini")});
+    TForm Form;
+    TVelkor Set;
+    Bind(Set, Form);
+    Form.Show();
+    Form.Tabs->setCurrentIndex(1);
+    Form.Dialog->hide();
+    EXPECT_EQ(State("Tabs", "Current"), "general");
+    EXPECT_FALSE(ReadBytes(Path("state.ini")).contains("Current")) << "a locked key is not written";
+    EXPECT_TRUE(FState.ValueExists("Split", "Panes")) << "the other keys are";
 }
 
 TEST(ViewStatePath, FollowsXdgStateHome) {
