@@ -2,21 +2,20 @@
 // on hide, restored on the first show by the readable keys, and kept
 // through a new version of the form.
 #include <gtest/gtest.h>
-
 #include <velkor/uVelkor.h>
 
 #include <QDialog>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QDockWidget>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QToolBar>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <memory>
 
@@ -178,8 +177,9 @@ TEST_F(ViewStateTest, ViewsComeBackAsLeftAndAPaneDraggedToZeroUsable) {
 }
 
 TEST_F(ViewStateTest, ANewVersionOfTheFormKeepsWhatStillFits) {
-    WriteBytes(Path("state.ini"), "[List]\nColumns=c:80,a:90,gone:50,b:100\nSort=gone:asc\n"
-                                  "[Tabs]\nCurrent=pageB\n[Split]\nPanes=list:120,old:5\n");
+    WriteBytes(Path("state.ini"),
+               "[List]\nColumns=c:80,a:90,gone:50,b:100\nSort=gone:asc\n"
+               "[Tabs]\nCurrent=pageB\n[Split]\nPanes=list:120,old:5\n");
     const int DesignTabs = [] {
         TForm Other({"a", "new", "b", "c"}, {"pageNew", "pageA", "pageB"});
         Other.Show();
@@ -206,8 +206,10 @@ TEST_F(ViewStateTest, ANewVersionOfTheFormKeepsWhatStillFits) {
 }
 
 TEST_F(ViewStateTest, APageThatCannotBeShownLeavesTheDesignsAndMalformedTextsChangeNothing) {
-    WriteBytes(Path("state.ini"), "[Tabs]\nCurrent=advanced\n[List]\nColumns=name:abc,size:-3,:9\nSort=size:up\n"
-                                  "[Split]\nPanes=list\n[Dialog]\nGeometry@" + Layout().toUtf8() + "=1,2,0,4\n");
+    WriteBytes(Path("state.ini"),
+               "[Tabs]\nCurrent=advanced\n[List]\nColumns=name:abc,size:-3,:9\nSort=size:up\n"
+               "[Split]\nPanes=list\n[Dialog]\nGeometry@" +
+                   Layout().toUtf8() + "=1,2,0,4\n");
     TForm Form;
     Form.Tabs->setTabEnabled(1, false);
     const QByteArray Header = Form.Tree->header()->saveState();
@@ -221,8 +223,10 @@ TEST_F(ViewStateTest, APageThatCannotBeShownLeavesTheDesignsAndMalformedTextsCha
 
 TEST_F(ViewStateTest, AWindowOffScreenComesBackInsideAtItsSizeClamped) {
     const QRect Avail = QGuiApplication::primaryScreen()->availableGeometry();
-    WriteBytes(Path("state.ini"), "[Dialog]\nGeometry@" + Layout().toUtf8() + "=5000,-4000,300,200\n"
-                                  "Window@" + Layout().toUtf8() + "=normal\n");
+    WriteBytes(Path("state.ini"), "[Dialog]\nGeometry@" + Layout().toUtf8() +
+                                      "=5000,-4000,300,200\n"
+                                      "Window@" +
+                                      Layout().toUtf8() + "=normal\n");
     TForm Form;
     TVelkor Set;
     Bind(Set, Form);
@@ -232,8 +236,9 @@ TEST_F(ViewStateTest, AWindowOffScreenComesBackInsideAtItsSizeClamped) {
 }
 
 TEST_F(ViewStateTest, ALayoutNotSeenBeforeTakesTheLastSizeOnly) {
-    WriteBytes(Path("state.ini"), "[Dialog]\nGeometry@1x1+0+0=9,9,333,222\nWindow@1x1+0+0=maximized\n"
-                                  "Geometry@2x2+0+0=11,12,444,255\nWindow@2x2+0+0=normal\n");
+    WriteBytes(Path("state.ini"),
+               "[Dialog]\nGeometry@1x1+0+0=9,9,333,222\nWindow@1x1+0+0=maximized\n"
+               "Geometry@2x2+0+0=11,12,444,255\nWindow@2x2+0+0=normal\n");
     TForm Form;
     TVelkor Set;
     Bind(Set, Form);

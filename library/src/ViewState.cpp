@@ -53,7 +53,8 @@ TKind KindOf(QWidget* AWidget) {
     if (AWidget->isWindow()) return TKind::Window;
     if (qobject_cast<QSplitter*>(AWidget)) return TKind::Splitter;
     if (HeaderOf(AWidget)) return TKind::Columns;
-    if (qobject_cast<QTabWidget*>(AWidget) || qobject_cast<QToolBox*>(AWidget) || qobject_cast<QStackedWidget*>(AWidget))
+    if (qobject_cast<QTabWidget*>(AWidget) || qobject_cast<QToolBox*>(AWidget) ||
+        qobject_cast<QStackedWidget*>(AWidget))
         return TKind::Pages;
     return TKind::None;
 }
@@ -62,7 +63,8 @@ bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1Stri
 
 QList<TScreen> Screens() {
     QList<TScreen> Result;
-    for (QScreen* Screen : QGuiApplication::screens()) Result << TScreen{Screen->geometry(), Screen->availableGeometry()};
+    for (QScreen* Screen : QGuiApplication::screens())
+        Result << TScreen{Screen->geometry(), Screen->availableGeometry()};
     return Result;
 }
 
@@ -128,7 +130,8 @@ QString ColumnName(const QStringList& ANames, int ALogical) {
 QString LayoutVersion(QMainWindow* AWindow) {
     QStringList Names;
     for (QToolBar* Bar : AWindow->findChildren<QToolBar*>()) Names << QStringLiteral("toolbar:") + Bar->objectName();
-    for (QDockWidget* Dock : AWindow->findChildren<QDockWidget*>()) Names << QStringLiteral("dock:") + Dock->objectName();
+    for (QDockWidget* Dock : AWindow->findChildren<QDockWidget*>())
+        Names << QStringLiteral("dock:") + Dock->objectName();
     Names.sort();
     return QString::fromLatin1(
         QCryptographicHash::hash(Names.join(u'\n').toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
@@ -189,13 +192,15 @@ public:
         const char* Mark = kinds::csWidgetMarks.State;
         if (AName.trimmed().isEmpty()) return QStringLiteral("its %1 is empty").arg(QLatin1String(Mark));
         if (KindOf(AWidget) == TKind::None)
-            return QStringLiteral("a %1 keeps no view state (%2 is for a window, a splitter, a tree or table view, "
-                                  "a tab widget, tool box or stacked widget)")
+            return QStringLiteral(
+                       "a %1 keeps no view state (%2 is for a window, a splitter, a tree or table view, "
+                       "a tab widget, tool box or stacked widget)")
                 .arg(QLatin1String(AWidget->metaObject()->className()), QLatin1String(Mark));
-        if (AStates)
-          for (const auto& Entry : AStates->FEntries)
+        if (!AStates) return QString();
+        for (const auto& Entry : AStates->FEntries)
             if (Entry->Widget && Entry->Name.compare(AName, Qt::CaseInsensitive) == 0 && Entry->Widget != AWidget)
-                return QStringLiteral("its %1 \"%2\" is taken by %3").arg(QLatin1String(Mark), AName, Entry->Widget->objectName());
+                return QStringLiteral("its %1 \"%2\" is taken by %3")
+                    .arg(QLatin1String(Mark), AName, Entry->Widget->objectName());
         return QString();
     }
     bool Bound(QWidget* AWidget, const QString& AName) const {
@@ -257,22 +262,22 @@ public:
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
         auto* Window = qobject_cast<QWidget*>(AWatched);
-        if (Window && Window->isWindow()) switch (AEvent->type()) {
-            case QEvent::Show: Restore(Window); break;
-            case QEvent::Hide:
-            case QEvent::Close: SaveQuietly(); break;
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::WindowStateChange: Touched(); break;
-            default: break;
-            }
+        if (!Window || !Window->isWindow()) return false;
+        const QEvent::Type Type = AEvent->type();
+        if (Type == QEvent::Show)
+            Restore(Window);
+        else if (Type == QEvent::Hide || Type == QEvent::Close)
+            SaveQuietly();
+        else if (Type == QEvent::Move || Type == QEvent::Resize || Type == QEvent::WindowStateChange)
+            Touched();
         return false;
     }
 
 private:
     // A change of some state: saved at most every 30 s while changes go on.
     void Touched() {
-        if (!FTimer.isActive() && std::any_of(FEntries.begin(), FEntries.end(), [](const auto& E) { return E->Restored; }))
+        if (!FTimer.isActive() &&
+            std::any_of(FEntries.begin(), FEntries.end(), [](const auto& E) { return E->Restored; }))
             FTimer.start();
     }
 
@@ -287,7 +292,8 @@ private:
 
     void Watch(TEntry& E) {
         QWidget* W = E.Widget;
-        if (auto* Splitter = qobject_cast<QSplitter*>(W)) connect(Splitter, &QSplitter::splitterMoved, this, [this] { Touched(); });
+        if (auto* Splitter = qobject_cast<QSplitter*>(W))
+            connect(Splitter, &QSplitter::splitterMoved, this, [this] { Touched(); });
         if (QHeaderView* Header = HeaderOf(W)) {
             connect(Header, &QHeaderView::sectionResized, this, [this, &E](int ALogical, int AOld, int ANew) {
                 if (ANew > 0 || AOld > 0) E.Widths[ALogical] = ANew > 0 ? ANew : AOld;
@@ -298,8 +304,10 @@ private:
             for (int I = 0; I < Header->count(); ++I)
                 if (Header->sectionSize(I) > 0) E.Widths[I] = Header->sectionSize(I);
         }
-        if (auto* Tabs = qobject_cast<QTabWidget*>(W)) connect(Tabs, &QTabWidget::currentChanged, this, [this] { Touched(); });
-        if (auto* Box = qobject_cast<QToolBox*>(W)) connect(Box, &QToolBox::currentChanged, this, [this] { Touched(); });
+        if (auto* Tabs = qobject_cast<QTabWidget*>(W))
+            connect(Tabs, &QTabWidget::currentChanged, this, [this] { Touched(); });
+        if (auto* Box = qobject_cast<QToolBox*>(W))
+            connect(Box, &QToolBox::currentChanged, this, [this] { Touched(); });
         if (auto* Stack = qobject_cast<QStackedWidget*>(W))
             connect(Stack, &QStackedWidget::currentChanged, this, [this] { Touched(); });
     }
@@ -317,11 +325,20 @@ private:
         KeepDesign(E);
         const TIniFile& F = File();
         switch (E.Kind) {
-        case TKind::Window: RestoreWindow(E, F); break;
-        case TKind::Splitter: RestoreSplitter(E, F); break;
-        case TKind::Columns: RestoreColumns(E, F); break;
-        case TKind::Pages: RestorePage(E, F); break;
-        case TKind::None: break;
+            case TKind::Window:
+                RestoreWindow(E, F);
+                break;
+            case TKind::Splitter:
+                RestoreSplitter(E, F);
+                break;
+            case TKind::Columns:
+                RestoreColumns(E, F);
+                break;
+            case TKind::Pages:
+                RestorePage(E, F);
+                break;
+            case TKind::None:
+                break;
         }
     }
 
@@ -337,28 +354,40 @@ private:
     static void ApplyDesign(TEntry& E) {
         QWidget* W = E.Widget;
         switch (E.Kind) {
-        case TKind::Window:
-            W->setWindowState(W->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-            W->resize(E.DesignSize);
-            if (auto* Main = qobject_cast<QMainWindow*>(W)) Main->restoreState(E.DesignLayout);
-            break;
-        case TKind::Splitter: static_cast<QSplitter*>(W)->setSizes(E.DesignSizes); break;
-        case TKind::Columns: HeaderOf(W)->restoreState(E.DesignHeader); break;
-        case TKind::Pages: SetCurrentPage(W, E.DesignPage); break;
-        case TKind::None: break;
+            case TKind::Window:
+                W->setWindowState(W->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+                W->resize(E.DesignSize);
+                if (auto* Main = qobject_cast<QMainWindow*>(W)) Main->restoreState(E.DesignLayout);
+                break;
+            case TKind::Splitter:
+                static_cast<QSplitter*>(W)->setSizes(E.DesignSizes);
+                break;
+            case TKind::Columns:
+                HeaderOf(W)->restoreState(E.DesignHeader);
+                break;
+            case TKind::Pages:
+                SetCurrentPage(W, E.DesignPage);
+                break;
+            case TKind::None:
+                break;
         }
     }
 
     static bool OwnKey(const TEntry& E, const QString& AKey) {
         const auto Is = [&](const QString& AName) { return AKey.compare(AName, Qt::CaseInsensitive) == 0; };
         switch (E.Kind) {
-        case TKind::Window:
-            return AKey.startsWith(csGeometry, Qt::CaseInsensitive) || AKey.startsWith(csWindow, Qt::CaseInsensitive) ||
-                   Is(QStringLiteral("Layout")) || Is(QStringLiteral("LayoutVersion"));
-        case TKind::Splitter: return Is(QStringLiteral("Panes"));
-        case TKind::Columns: return Is(QStringLiteral("Columns")) || Is(QStringLiteral("Sort"));
-        case TKind::Pages: return Is(QStringLiteral("Current"));
-        case TKind::None: break;
+            case TKind::Window:
+                return AKey.startsWith(csGeometry, Qt::CaseInsensitive) ||
+                       AKey.startsWith(csWindow, Qt::CaseInsensitive) || Is(QStringLiteral("Layout")) ||
+                       Is(QStringLiteral("LayoutVersion"));
+            case TKind::Splitter:
+                return Is(QStringLiteral("Panes"));
+            case TKind::Columns:
+                return Is(QStringLiteral("Columns")) || Is(QStringLiteral("Sort"));
+            case TKind::Pages:
+                return Is(QStringLiteral("Current"));
+            case TKind::None:
+                break;
         }
         return false;
     }
@@ -393,8 +422,10 @@ private:
         else if (Show == TWindowShow::FullScreen)
             W->setWindowState(W->windowState() | Qt::WindowFullScreen);
         if (auto* Main = qobject_cast<QMainWindow*>(W)) {
-            const QByteArray Blob = QByteArray::fromBase64(F.ReadString(E.Name, QStringLiteral("Layout"), QString()).toLatin1());
-            if (!Blob.isEmpty() && F.ReadString(E.Name, QStringLiteral("LayoutVersion"), QString()) == LayoutVersion(Main))
+            const QByteArray Blob =
+                QByteArray::fromBase64(F.ReadString(E.Name, QStringLiteral("Layout"), QString()).toLatin1());
+            if (!Blob.isEmpty() &&
+                F.ReadString(E.Name, QStringLiteral("LayoutVersion"), QString()) == LayoutVersion(Main))
                 Main->restoreState(Blob);
         }
     }
@@ -405,8 +436,8 @@ private:
         for (QWidget* Window : QApplication::topLevelWidgets())
             if (Window->isVisible() && Window->testAttribute(Qt::WA_Mapped)) {
                 const QRect Frame = Window->frameGeometry(), Client = Window->geometry();
-                return QMargins(Client.left() - Frame.left(), Client.top() - Frame.top(), Frame.right() - Client.right(),
-                                Frame.bottom() - Client.bottom());
+                return QMargins(Client.left() - Frame.left(), Client.top() - Frame.top(),
+                                Frame.right() - Client.right(), Frame.bottom() - Client.bottom());
             }
         return QMargins();
     }
@@ -445,7 +476,8 @@ private:
             for (const TPart& Part : Parts) {
                 if (!Logical.contains(Part.Name)) continue;
                 const int L = Logical.value(Part.Name);
-                Header->resizeSection(L, std::clamp(Part.Size, Header->minimumSectionSize(), std::max(Most, Header->minimumSectionSize())));
+                Header->resizeSection(L, std::clamp(Part.Size, Header->minimumSectionSize(),
+                                                    std::max(Most, Header->minimumSectionSize())));
                 Header->setSectionHidden(L, Part.Flag);
             }
         }
@@ -483,66 +515,69 @@ private:
         QWidget* W = E.Widget;
         const auto Put = [&](const QString& AKey, const QString& AValue) { AWrites.push_back({E.Name, AKey, AValue}); };
         switch (E.Kind) {
-        case TKind::Window: {
-            const QString Layout = CurrentLayout();
-            const QRect Normal = W->normalGeometry().isValid() ? W->normalGeometry() : W->geometry();
-            TGeometry G{Normal.topLeft(), Normal.size()};
-            if (OnWayland()) {
-                // Positions are not ours to know there: an X11 session's stay.
-                const auto Old = ParseGeometry(F.ReadString(E.Name, csGeometry + Layout, QString()));
-                G.Pos = Old ? Old->Pos : std::nullopt;
-            }
-            const Qt::WindowStates States = W->windowState();
-            const TWindowShow Show = States & Qt::WindowFullScreen  ? TWindowShow::FullScreen
-                                     : States & Qt::WindowMaximized ? TWindowShow::Maximized
-                                                                    : TWindowShow::Normal;
-            const QStringList Before = LayoutsIn(F, E.Name);
-            const QStringList Kept = LayoutsKept(Before, Layout);
-            for (const QString& Old : Before)
-                if (!Kept.contains(Old) || (Old == Layout && Before.back() != Layout)) {
-                    // Gone, or moved last: the file's order is the order of use.
-                    AWrites.push_back({E.Name, csGeometry + Old, QString(), true});
-                    AWrites.push_back({E.Name, csWindow + Old, QString(), true});
+            case TKind::Window: {
+                const QString Layout = CurrentLayout();
+                const QRect Normal = W->normalGeometry().isValid() ? W->normalGeometry() : W->geometry();
+                TGeometry G{Normal.topLeft(), Normal.size()};
+                if (OnWayland()) {
+                    // Positions are not ours to know there: an X11 session's stay.
+                    const auto Old = ParseGeometry(F.ReadString(E.Name, csGeometry + Layout, QString()));
+                    G.Pos = Old ? Old->Pos : std::nullopt;
                 }
-            Put(csGeometry + Layout, GeometryText(G));
-            Put(csWindow + Layout, WindowShowText(Show));
-            if (auto* Main = qobject_cast<QMainWindow*>(W)) {
-                Put(QStringLiteral("Layout"), QString::fromLatin1(Main->saveState().toBase64()));
-                Put(QStringLiteral("LayoutVersion"), LayoutVersion(Main));
+                const Qt::WindowStates States = W->windowState();
+                const TWindowShow Show = States & Qt::WindowFullScreen  ? TWindowShow::FullScreen
+                                         : States & Qt::WindowMaximized ? TWindowShow::Maximized
+                                                                        : TWindowShow::Normal;
+                const QStringList Before = LayoutsIn(F, E.Name);
+                const QStringList Kept = LayoutsKept(Before, Layout);
+                for (const QString& Old : Before)
+                    if (!Kept.contains(Old) || (Old == Layout && Before.back() != Layout)) {
+                        // Gone, or moved last: the file's order is the order of use.
+                        AWrites.push_back({E.Name, csGeometry + Old, QString(), true});
+                        AWrites.push_back({E.Name, csWindow + Old, QString(), true});
+                    }
+                Put(csGeometry + Layout, GeometryText(G));
+                Put(csWindow + Layout, WindowShowText(Show));
+                if (auto* Main = qobject_cast<QMainWindow*>(W)) {
+                    Put(QStringLiteral("Layout"), QString::fromLatin1(Main->saveState().toBase64()));
+                    Put(QStringLiteral("LayoutVersion"), LayoutVersion(Main));
+                }
+                break;
             }
-            break;
-        }
-        case TKind::Splitter: {
-            auto* Splitter = static_cast<QSplitter*>(W);
-            const QList<int> Sizes = Splitter->sizes();
-            std::vector<TPart> Parts;
-            for (int I = 0; I < Splitter->count(); ++I) Parts.push_back({PaneName(Splitter, I), Sizes.value(I), false});
-            Put(QStringLiteral("Panes"), PartsText(Parts, QStringLiteral("collapsed")));
-            break;
-        }
-        case TKind::Columns: {
-            QHeaderView* Header = HeaderOf(W);
-            const QStringList Names = ColumnNames(W);
-            std::vector<TPart> Parts;
-            for (int V = 0; V < Header->count(); ++V) {
-                const int L = Header->logicalIndex(V);
-                const bool Hidden = Header->isSectionHidden(L);
-                Parts.push_back({ColumnName(Names, L),
-                                 Hidden ? E.Widths.value(L, Header->defaultSectionSize()) : Header->sectionSize(L), Hidden});
+            case TKind::Splitter: {
+                auto* Splitter = static_cast<QSplitter*>(W);
+                const QList<int> Sizes = Splitter->sizes();
+                std::vector<TPart> Parts;
+                for (int I = 0; I < Splitter->count(); ++I)
+                    Parts.push_back({PaneName(Splitter, I), Sizes.value(I), false});
+                Put(QStringLiteral("Panes"), PartsText(Parts, QStringLiteral("collapsed")));
+                break;
             }
-            Put(QStringLiteral("Columns"), PartsText(Parts, QStringLiteral("hidden")));
-            const int Sorted = Header->sortIndicatorSection();
-            TSort Sort;
-            if (Header->isSortIndicatorShown() && Sorted >= 0 && Sorted < Header->count())
-                Sort = {ColumnName(Names, Sorted), Header->sortIndicatorOrder() == Qt::DescendingOrder};
-            Put(QStringLiteral("Sort"), SortText(Sort));
-            break;
-        }
-        case TKind::Pages:
-            if (QWidget* Current = Page(W, CurrentPage(W)); Current && !Current->objectName().isEmpty())
-                Put(QStringLiteral("Current"), Current->objectName());
-            break;
-        case TKind::None: break;
+            case TKind::Columns: {
+                QHeaderView* Header = HeaderOf(W);
+                const QStringList Names = ColumnNames(W);
+                std::vector<TPart> Parts;
+                for (int V = 0; V < Header->count(); ++V) {
+                    const int L = Header->logicalIndex(V);
+                    const bool Hidden = Header->isSectionHidden(L);
+                    Parts.push_back({ColumnName(Names, L),
+                                     Hidden ? E.Widths.value(L, Header->defaultSectionSize()) : Header->sectionSize(L),
+                                     Hidden});
+                }
+                Put(QStringLiteral("Columns"), PartsText(Parts, QStringLiteral("hidden")));
+                const int Sorted = Header->sortIndicatorSection();
+                TSort Sort;
+                if (Header->isSortIndicatorShown() && Sorted >= 0 && Sorted < Header->count())
+                    Sort = {ColumnName(Names, Sorted), Header->sortIndicatorOrder() == Qt::DescendingOrder};
+                Put(QStringLiteral("Sort"), SortText(Sort));
+                break;
+            }
+            case TKind::Pages:
+                if (QWidget* Current = Page(W, CurrentPage(W)); Current && !Current->objectName().isEmpty())
+                    Put(QStringLiteral("Current"), Current->objectName());
+                break;
+            case TKind::None:
+                break;
         }
     }
 

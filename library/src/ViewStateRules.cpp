@@ -116,8 +116,8 @@ std::optional<TGeometry> ParseGeometry(const QString& AText) {
 }
 
 QString GeometryText(const TGeometry& AGeometry) {
-    const QString Pos = AGeometry.Pos ? QStringLiteral("%1,%2").arg(AGeometry.Pos->x()).arg(AGeometry.Pos->y())
-                                      : QStringLiteral(",");
+    const QString Pos =
+        AGeometry.Pos ? QStringLiteral("%1,%2").arg(AGeometry.Pos->x()).arg(AGeometry.Pos->y()) : QStringLiteral(",");
     return QStringLiteral("%1,%2,%3").arg(Pos).arg(AGeometry.Size.width()).arg(AGeometry.Size.height());
 }
 
@@ -131,9 +131,12 @@ std::optional<TWindowShow> ParseWindowShow(const QString& AText) {
 
 QString WindowShowText(TWindowShow AShow) {
     switch (AShow) {
-    case TWindowShow::Maximized: return QStringLiteral("maximized");
-    case TWindowShow::FullScreen: return QStringLiteral("fullscreen");
-    case TWindowShow::Normal: break;
+        case TWindowShow::Maximized:
+            return QStringLiteral("maximized");
+        case TWindowShow::FullScreen:
+            return QStringLiteral("fullscreen");
+        case TWindowShow::Normal:
+            break;
     }
     return QStringLiteral("normal");
 }

@@ -46,7 +46,7 @@ struct TPlacement {
     QRect Client;
     bool HasPos = true;  // false: the window manager places it
     bool Fills = false;
-    int Screen = 0;      // index into the screens given
+    int Screen = 0;  // index into the screens given
 };
 
 // Places a saved client geometry on the screens present. AFrame: what the
