@@ -102,6 +102,14 @@ if xrandr --setmonitor left 1280/338x1024/270+0+0 screen > "$work/xrandr.log" 2>
   [ "$x" -ge 0 ] && [ $((x + w)) -le 1280 ] || fail "not inside the one monitor: $shown_geometry"
   close_window
   echo "ok: with one monitor left it opens inside it"
+  # Back on two: the two monitors' entry, kept beside the one monitor's.
+  xrandr --delmonitor only > /dev/null
+  xrandr --setmonitor left 1280/338x1024/270+0+0 screen >> "$work/xrandr.log" 2>&1
+  xrandr --setmonitor right 1280/338x1024/270+1280+0 none >> "$work/xrandr.log" 2>&1
+  open_window
+  [ "$shown_geometry" = "1400,100,600,400" ] || fail "back on two monitors it did not return to the second: $shown_geometry"
+  close_window
+  echo "ok: back on two monitors it returns to the second one's entry"
 else
   echo "skipped: xrandr --setmonitor does not work here: $(cat "$work/xrandr.log")"
 fi
