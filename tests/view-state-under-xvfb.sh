@@ -3,7 +3,8 @@
 # (openbox, whose frames make frame and client geometry differ) under Xvfb:
 # at each scale factor the state file after the first close stays byte for
 # byte the same through further cycles; then two monitors on one wide
-# screen, where a window saved on the second comes back there.
+# screen, where a window saved on the second comes back there, opens inside
+# the one monitor left, and returns to the second once it is back.
 # Usage: view-state-under-xvfb.sh VELKOR-STATE-WINDOW VELKOR-WM-CLOSE [CYCLES]
 set -euo pipefail
 program=$1
