@@ -38,6 +38,8 @@ void TFrmVelkorDemo::FormCreate() {
     FVelkor->Binding(FUi->edtVelkor, csEditVelkor)->SetInteger(101);
     FVelkor->Binding(FUi->chkVelkor, csCheckBoxParam)->SetBoolean(true);
     FVelkor->LoadParams();
+    // Where the window was and how large, in a state file of its own.
+    FVelkor->BindState(this, QStringLiteral("DemoWindow"));
 }
 
 void TFrmVelkorDemo::FormDestroy() {

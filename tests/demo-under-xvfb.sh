@@ -18,6 +18,7 @@ trap cleanup EXIT
 source "$(dirname "$0")/../scripts/lib/xvfb.sh"
 start_xvfb "$work"
 unset QT_QPA_PLATFORM
+export XDG_STATE_HOME=$work/state  # the window state, apart from the settings
 
 fail() { echo "FAIL: $*"; echo "--- Velkors.ini:"; cat "$work/app/Velkors.ini" 2>/dev/null || echo "(none)"; exit 1; }
 expect_file() {

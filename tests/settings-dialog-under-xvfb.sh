@@ -19,6 +19,7 @@ source "$(dirname "$0")/../scripts/lib/xvfb.sh"
 start_xvfb "$work" 1280x480
 unset QT_QPA_PLATFORM
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
+export XDG_STATE_HOME=$work/state  # the window state, apart from the settings
 mkdir "$work/app"
 ini=$work/app/settings-dialog.ini
 
@@ -207,4 +208,19 @@ wait_exit
 grep -q '^Port=1111$' "$ini" && fail "the locked port was written"
 grep -q '^Timeout=' "$ini" && fail "the administrator's default timeout was pinned into the user's file"
 echo "ok: a key an administrator locks shows disabled, and neither it nor a default of theirs is written"
+# The window's place and size, kept in the state file apart from the settings.
+start
+xdotool windowmove --sync "$window" 150 0
+sleep 0.2
+cancel
+state=$(find "$work/state" -name state.ini | head -n1)
+[ -n "$state" ] || fail "no state file under \$XDG_STATE_HOME"
+geometry=$(sed -n 's/^Geometry@[^=]*=//p' "$state")
+[ "${geometry%%,*}" = 150 ] || { cat "$state"; fail "the window's place was not kept: $geometry"; }
+grep -q '^Geometry@' "$ini" && fail "the window state went into the settings file"
+start
+position=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')
+[ "$position" = "$(echo "$geometry" | cut -d, -f1-2)" ] || fail "the window came back at $position, not at $geometry"
+cancel
+echo "ok: the dialog comes back where it was left, from a state file of its own"
 echo "Settings dialog under Xvfb: all checks passed."

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QCoreApplication>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
@@ -213,6 +214,14 @@ bool TIniFile::ValueExists(const QString& Section, const QString& Ident) const {
 
 QString TIniFile::StandardPath(const QString& AFileName) {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/' + AFileName;
+}
+
+QString TIniFile::StandardStatePath(const QString& AFileName) {
+    QString Folder = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(Folder)) Folder = QDir::homePath() + QStringLiteral("/.local/state");
+    if (const QString Org = QCoreApplication::organizationName(); !Org.isEmpty()) Folder += u'/' + Org;
+    if (const QString App = QCoreApplication::applicationName(); !App.isEmpty()) Folder += u'/' + App;
+    return Folder + u'/' + AFileName;
 }
 
 void TIniFile::SetSystemFiles(const QStringList& AFiles) {

@@ -5,8 +5,8 @@
 
 namespace velkor::kinds {
 
-const TMarkNames csWidgetMarks{"iniKey", "iniDefault"};
-const TMarkNames csQuickMarks{"Velkor.key", "Velkor.defaultValue"};
+const TMarkNames csWidgetMarks{"iniKey", "iniDefault", "iniState", "iniColumns"};
+const TMarkNames csQuickMarks{"Velkor.key", "Velkor.defaultValue", "Velkor.state", "Velkor.columns"};
 
 QString TControlName::Text() const {
     const QString Of = QStringLiteral("of class ") + Class;

@@ -16,6 +16,8 @@ namespace velkor::kinds {
 struct TMarkNames {
     const char* Key;      // "iniKey"
     const char* Default;  // "iniDefault"
+    const char* State;    // "iniState"
+    const char* Columns;  // "iniColumns"
 };
 extern const TMarkNames csWidgetMarks;
 extern const TMarkNames csQuickMarks;

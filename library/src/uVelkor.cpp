@@ -3,6 +3,7 @@
 
 #include "Marks.h"
 #include "WidgetKinds.h"
+#include "ViewState.h"
 #include "TextHash.h"
 #include "uVelkorPrivate.h"
 
@@ -264,7 +265,9 @@ int TVelkor::BindForm(TWinControl* AForm) {
             Value->SetDefault(Given.isValid() ? Given.toString() : Value->Stored().value_or(QString()));
         Params.push_back(std::move(Param));
     }
+    const std::vector<velkor::TStateMark> States = velkor::FindStateMarks(*this, AForm, Check);
     if (Check.Failed()) throw EBindError(Check.Message());
+    velkor::BindStateMarks(*this, States);
     for (std::unique_ptr<TParam>& Param : Params) {
         D.Watch(Param.get());
         FParamList.Add(Param.release());

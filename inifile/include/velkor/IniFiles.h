@@ -127,6 +127,11 @@ public:
     /// The standard per-user place for a settings file of this application:
     /// QStandardPaths::AppConfigLocation, then AFileName.
     static QString StandardPath(const QString& AFileName);
+    /// The standard per-user place for a state file of this application
+    /// (window and view state, kept out of the settings): `$XDG_STATE_HOME`
+    /// (`~/.local/state` when unset or relative), the organization's and
+    /// application's names as QStandardPaths adds them, then AFileName.
+    static QString StandardStatePath(const QString& AFileName);
 
     /// How a Boolean is stored: "1" or "0".
     static QString BoolText(bool AValue);

@@ -17,6 +17,8 @@
 #include <velkor/IniFiles.h>
 #include <velkor/uSimpleList.h>
 
+class QWidget;
+
 enum TDefaultType { dtInteger, dtString, dtBoolean };
 
 template <class T>
@@ -249,6 +251,32 @@ public:
     bool FollowFile() const;
     /// Sets FollowFile().
     void SetFollowFile(bool val);
+
+    /// Keeps the state of a window or view in section AName of the state
+    /// file: a window's geometry per screen layout and whether it is
+    /// maximized (a QMainWindow's toolbars and docks too), a splitter's
+    /// panes, an item view's columns and sort, the current page of a tab
+    /// widget, tool box or stack. Restored when its window is first shown,
+    /// saved when the window hides or closes, when the program quits and at
+    /// most every 30 s while it changes. State is never a change: it counts
+    /// for neither HasChanged nor IsDefault, and SaveParams does not write
+    /// it. BindForm binds every widget marked `iniState` in the same way.
+    /// Throws EBindError for no widget, an empty name, a name already bound
+    /// or a widget that keeps no state.
+    void BindState(QWidget* AWidget, const QString& AName);
+    /// The file the state goes to: the one given to SetStateFile, else the
+    /// file TIniFile::StandardStatePath("state.ini") names, made when first
+    /// needed.
+    TIniFile* StateFile() const;
+    /// Puts the state into this file (not owned: whoever created it frees it,
+    /// after the set); nullptr: the standard state file.
+    void SetStateFile(TIniFile* AFile);
+    /// Saves the state of every bound view shown so far, as one atomic
+    /// write. Throws EIniFileException.
+    void SaveViewState();
+    /// Gives every bound view its design-time geometry, sizes and page, and
+    /// removes its keys from the state file. Throws EIniFileException.
+    void ResetViewState();
 
 signals:
     /// A bound control's value changed, through the user or through code;
