@@ -88,7 +88,8 @@ enum class TAdapter {
     Property,     // a property of the form's type (ValueProperty, or the user property)
     Edit,         // a line edit: text, or an integer with iniType integer
     CheckBox,     // a check box
-    Checkable,    // a button or group box, when checkable; a group box of radio buttons otherwise
+    Checkable,    // a button, when checkable: its checked state
+    GroupBox,     // a group box: checked when checkable; else the choice of its own radio buttons
     Combo,        // a combo box: by iniValues, item data, or item text; editable: its text
     FontCombo,    // a font combo box: its current font's family
     RadioGroup,   // radio buttons: the checked one's iniValue, or its name
@@ -109,6 +110,8 @@ struct TControlKind {
     const char* MaximumProperty = nullptr;
     const char* DecimalsProperty = nullptr;
     const char* MaxLengthProperty = nullptr;
+    // Checkable where a .ui does not say: a radio button is, a push button is not.
+    bool DesignerCheckable = false;
 };
 
 // The kind covering exactly this class; nullptr for a class the table does not name.

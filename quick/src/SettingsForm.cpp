@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "LocalPath.h"
+#include "MarkWalk.h"
 #include "Marks.h"
 #include "QuickKinds.h"
 #include "SetCore.h"
@@ -87,26 +88,17 @@ void ForChildren(const QObject* AObject, TVisit&& AVisit) {
 }  // namespace
 
 void TSettingsFormPrivate::Bind() {
-    struct TMarked {
-        QObject* Item;
-        const TVelkorAttached* Mark;
-        QString Section;  // empty: the form's own
-    };
-    std::vector<TMarked> Marked;
-    QSet<const QObject*> Seen;
-    // Depth first, each item's section its own Velkor.section or the one above it.
-    const std::function<void(const QObject*, const QString&)> Visit = [&](const QObject* AParent,
-                                                                          const QString& AAbove) {
-        ForChildren(AParent, [&](QObject* AChild) {
-            if (Seen.contains(AChild)) return;
-            Seen.insert(AChild);
-            const TVelkorAttached* Mark = AttachedTo(AChild);
-            const QString Section = Mark && !Mark->Section().isEmpty() ? Mark->Section() : AAbove;
-            if (Mark && Mark->Marked()) Marked.push_back({AChild, Mark, Section});
-            Visit(AChild, Section);
+    const std::vector<kinds::TMarkedNode<const QObject*>> Marked = kinds::WalkMarks<const QObject*>(
+        &Q, QString(),
+        [](const QObject* AParent, auto&& APush) { ForChildren(AParent, [&](QObject* AChild) { APush(AChild); }); },
+        [](const QObject* AObject) {
+            kinds::TMarksRead Read;
+            if (const TVelkorAttached* Mark = AttachedTo(AObject)) {
+                if (Mark->Marked()) Read.Key = Mark->Key();
+                if (Mark->Sectioned()) Read.Section = Mark->Section();
+            }
+            return Read;
         });
-    };
-    Visit(&Q, QString());
 
     kinds::TMarkCheck Check(kinds::csQuickMarks, SectionIndent());
     for (const TBound& B : FBound)
@@ -117,15 +109,17 @@ void TSettingsFormPrivate::Bind() {
     auto ReportNew = [&, Told = qsizetype(0)]() mutable {
         for (; Told < Check.Problems().size(); ++Told) Report(QStringLiteral("Cannot bind ") + Check.Problems()[Told]);
     };
-    for (const TMarked& M : Marked) {
-        const QString& Key = M.Mark->Key();
-        const kinds::TControlName Name{M.Item->objectName(), TypeName(M.Item)};
+    for (const kinds::TMarkedNode<const QObject*>& M : Marked) {
+        QObject* const Item = const_cast<QObject*>(M.Node);  // the page's: the form binds to it
+        const TVelkorAttached* const Mark = AttachedTo(Item);
+        const QString& Key = M.Key;
+        const kinds::TControlName Name{Item->objectName(), TypeName(Item)};
         if (!Check.Key(Name, M.Section, Key)) {
             ReportNew();
             continue;
         }
         QString Why;
-        std::unique_ptr<TQuickValue> Value = NewQuickValue(M.Item, M.Mark->Property(), Why);
+        std::unique_ptr<TQuickValue> Value = NewQuickValue(Item, Mark->Property(), Why);
         if (!Value) {
             Check.Problem(Name, M.Section, Key, Why);
             ReportNew();
@@ -133,12 +127,10 @@ void TSettingsFormPrivate::Bind() {
         }
         // The default is the item's value now, unless its mark gives one.
         std::optional<QString> Default = Value->Stored();
-        if (M.Mark->DefaultValue().isValid()) {
-            Default = Value->StoredOf(M.Mark->DefaultValue());
+        if (Mark->DefaultValue().isValid()) {
+            Default = Value->StoredOf(Mark->DefaultValue());
             if (!Default) {
-                Check.Problem(Name, M.Section, Key,
-                              QStringLiteral("its %1 \"%2\" is not a value it can show")
-                                  .arg(QLatin1String(kinds::csQuickMarks.Default), M.Mark->DefaultValue().toString()));
+                Check.BadDefault(Name, M.Section, Key, Mark->DefaultValue().toString());
                 ReportNew();
                 continue;
             }
