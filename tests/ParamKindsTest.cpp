@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -333,40 +334,57 @@ protected:
 
 }  // namespace
 
-TEST_F(ParamKindsTest, EveryKindSavesLoadsAndFallsBackToItsDefault) {
-    for (const KindCase& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        QFile::remove(Path("s.ini"));
-        auto F = MakeForm(C);
-        ASSERT_EQ(F->Set.FParamList.Count(), 1);
-        TParam* P = F->Set.FParamList[0];
-        ASSERT_EQ(typeid(*P), C.Kind);
-        const QString Default = Shows(P);
+namespace {
 
-        C.Change(F->Ctrl);
-        const QString Changed = Shows(P);
-        ASSERT_NE(Changed, Default);
-        F->Set.SaveParams();
-        EXPECT_EQ(ReadBytes(Path("s.ini")), "[Main]\nK=" + C.Stored + "\n");
+class WidgetKindTest : public ParamKindsTest, public ::testing::WithParamInterface<KindCase> {};
 
-        // A new start of the program: the stored value reaches a fresh form.
-        auto Again = MakeForm(C);
+// In CI logs, a case by its name.
+void PrintTo(const KindCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+// A test name of the case's: its name's letters and digits.
+std::string CaseName(const ::testing::TestParamInfo<KindCase>& AInfo) {
+    std::string Name;
+    for (const char* C = AInfo.param.Name; *C; ++C) Name += std::isalnum(static_cast<unsigned char>(*C)) ? *C : '_';
+    return Name;
+}
+
+}  // namespace
+
+// One row each: a failing kind no longer hides the others.
+TEST_P(WidgetKindTest, SavesLoadsAndFallsBackToItsDefault) {
+    const KindCase& C = GetParam();
+    QFile::remove(Path("s.ini"));
+    auto F = MakeForm(C);
+    ASSERT_EQ(F->Set.FParamList.Count(), 1);
+    TParam* P = F->Set.FParamList[0];
+    ASSERT_EQ(typeid(*P), C.Kind);
+    const QString Default = Shows(P);
+
+    C.Change(F->Ctrl);
+    const QString Changed = Shows(P);
+    ASSERT_NE(Changed, Default);
+    F->Set.SaveParams();
+    EXPECT_EQ(ReadBytes(Path("s.ini")), "[Main]\nK=" + C.Stored + "\n");
+
+    // A new start of the program: the stored value reaches a fresh form.
+    auto Again = MakeForm(C);
+    Again->Set.LoadParams();
+    EXPECT_EQ(Shows(Again->Set.FParamList[0]), Changed);
+
+    // A missing key, and a stored text that does not convert, give the
+    // form's default.
+    WriteBytes(Path("s.ini"), "[Main]\n");
+    Again->Set.LoadParams();
+    EXPECT_EQ(Shows(Again->Set.FParamList[0]), Default);
+    if (C.Bad) {
+        C.Change(Again->Ctrl);
+        WriteBytes(Path("s.ini"), QByteArray("[Main]\nK=") + C.Bad + "\n");
         Again->Set.LoadParams();
-        EXPECT_EQ(Shows(Again->Set.FParamList[0]), Changed);
-
-        // A missing key, and a stored text that does not convert, give the
-        // form's default.
-        WriteBytes(Path("s.ini"), "[Main]\n");
-        Again->Set.LoadParams();
-        EXPECT_EQ(Shows(Again->Set.FParamList[0]), Default);
-        if (C.Bad) {
-            C.Change(Again->Ctrl);
-            WriteBytes(Path("s.ini"), QByteArray("[Main]\nK=") + C.Bad + "\n");
-            Again->Set.LoadParams();
-            EXPECT_EQ(Shows(Again->Set.FParamList[0]), Default) << C.Bad;
-        }
+        EXPECT_EQ(Shows(Again->Set.FParamList[0]), Default) << C.Bad;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WidgetKindTest, ::testing::ValuesIn(Cases), CaseName);
 
 TEST_F(ParamKindsTest, MultiLineTextEscapesRoundTripAndPlainTextReadsAsItself) {
     // Text -> stored form. Qt's text edits turn CR into a paragraph break, so
