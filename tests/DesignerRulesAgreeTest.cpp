@@ -14,6 +14,7 @@
 #include "RulesSettings.h"
 #include "TestSupport.h"
 #include "helpers/Generate.h"
+#include "helpers/Pickers.h"
 #include "ui_Rules.h"
 
 namespace {
@@ -91,24 +92,6 @@ TEST_F(DesignerRulesAgreeTest, TheDialogAndTheClassReadEachRuleAlike) {
     }
 }
 
-// A widget of the program's own whose range a program may cross.
-class RangeChooser : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(int value READ Value WRITE SetValue USER true)
-    Q_PROPERTY(int minimum MEMBER FMinimum)
-    Q_PROPERTY(int maximum MEMBER FMaximum)
-
-public:
-    explicit RangeChooser(QWidget* AParent) : QWidget(AParent) {}
-    int Value() const { return FValue; }
-    void SetValue(int AValue) { FValue = AValue; }
-    int FMinimum = 10;
-    int FMaximum = 5;
-
-private:
-    int FValue = 7;
-};
-
 TEST_F(DesignerRulesAgreeTest, WhatOneFrontEndRefusesTheOtherRefusesForTheSameReason) {
     const QByteArray CrossedRange = "<property name=\"minimum\"><number>10</number></property>"
                                     "<property name=\"maximum\"><number>5</number></property>";
@@ -134,7 +117,7 @@ TEST_F(DesignerRulesAgreeTest, WhatOneFrontEndRefusesTheOtherRefusesForTheSameRe
          "a group box binds only when checkable or holding radio buttons of its own"},
         // Qt's own spin boxes never hold a crossed range: the dialog meets
         // one in a widget of the program's own.
-        {"crossed limits", "QSpinBox", CrossedRange, [](QWidget* AParent) { return new RangeChooser(AParent); },
+        {"crossed limits", "QSpinBox", CrossedRange, [](QWidget* AParent) { return new RangePicker(AParent); },
          "its minimum 10 is above its maximum 5"},
     };
     for (const Row& R : Rows) {
@@ -164,4 +147,3 @@ TEST_F(DesignerRulesAgreeTest, WhatOneFrontEndRefusesTheOtherRefusesForTheSameRe
 
 }  // namespace
 
-#include "DesignerRulesAgreeTest.moc"
