@@ -56,55 +56,46 @@ const TControlKind* ControlKindNamed(TToolkit AToolkit, QAnyStringView AClass) {
     return nullptr;
 }
 
+namespace {
+
+// What Qt's widgets of a form start with where a .ui leaves their range and
+// value out.
+struct TDesignerStart {
+    TForm Form;
+    QVariant Minimum;
+    QVariant Maximum;
+    QVariant Value;
+};
+
+const TDesignerStart* DesignerStartOf(TForm AForm) {
+    static const TDesignerStart csStarts[] = {
+        {TForm::Integer, 0, 99, 0},
+        {TForm::Double, 0.0, 99.99, 0.0},
+        {TForm::Date, QDate(1752, 9, 14), QDate(9999, 12, 31), QDate(2000, 1, 1)},
+        {TForm::Time, QTime(0, 0), QTime(23, 59, 59, 999), QTime(0, 0)},
+        {TForm::DateTime, QDateTime(QDate(1752, 9, 14), QTime(0, 0)), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)),
+         QDateTime(QDate(2000, 1, 1), QTime(0, 0))},
+    };
+    for (const TDesignerStart& Start : csStarts)
+        if (Start.Form == AForm) return &Start;
+    return nullptr;
+}
+
+}  // namespace
+
 QVariant DesignerMinimum(const TControlKind& AKind) {
-    switch (AKind.Form) {
-        case TForm::Integer:
-            return 0;
-        case TForm::Double:
-            return 0.0;
-        case TForm::Date:
-            return QDate(1752, 9, 14);
-        case TForm::Time:
-            return QTime(0, 0);
-        case TForm::DateTime:
-            return QDateTime(QDate(1752, 9, 14), QTime(0, 0));
-        default:
-            return QVariant();
-    }
+    const TDesignerStart* Start = DesignerStartOf(AKind.Form);
+    return Start ? Start->Minimum : QVariant();
 }
 
 QVariant DesignerMaximum(const TControlKind& AKind) {
-    switch (AKind.Form) {
-        case TForm::Integer:
-            return 99;
-        case TForm::Double:
-            return 99.99;
-        case TForm::Date:
-            return QDate(9999, 12, 31);
-        case TForm::Time:
-            return QTime(23, 59, 59, 999);
-        case TForm::DateTime:
-            return QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999));
-        default:
-            return QVariant();
-    }
+    const TDesignerStart* Start = DesignerStartOf(AKind.Form);
+    return Start ? Start->Maximum : QVariant();
 }
 
 QVariant DesignerValue(const TControlKind& AKind) {
-    switch (AKind.Form) {
-        case TForm::Integer:
-            return 0;
-        case TForm::Double:
-            return 0.0;
-        case TForm::Date:
-            return QDate(2000, 1, 1);
-        case TForm::Time:
-            return QTime(0, 0);
-        case TForm::DateTime:
-            return QDateTime(QDate(2000, 1, 1), QTime(0, 0));
-        default:
-            return QVariant();
-    }
+    const TDesignerStart* Start = DesignerStartOf(AKind.Form);
+    return Start ? Start->Value : QVariant();
 }
 
 int DesignerDecimals(const TControlKind& AKind) { return AKind.Form == TForm::Double ? 2 : -1; }
