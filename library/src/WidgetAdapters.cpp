@@ -58,7 +58,8 @@ public:
     }
 
 private:
-    TEdit* Edit() const { return qobject_cast<TEdit*>(Ctrl()); }
+    // The kind binds line edits only: no cast to check on each look.
+    TEdit* Edit() const { return static_cast<TEdit*>(Ctrl()); }
     bool Boolean() const { return FGiven && FGiven->Type == dtBoolean; }
     // What the edit shows for a stored text: the text as it is, or as an
     // integer; nothing where that is no integer.
@@ -96,7 +97,8 @@ protected:
     QString DefaultText(const TParamDefault& ADefault) const override { return TIniFile::BoolText(ADefault.Boolean); }
 
 private:
-    TCheckBox* Box() const { return qobject_cast<TCheckBox*>(Ctrl()); }
+    // The kind binds check boxes only.
+    TCheckBox* Box() const { return static_cast<TCheckBox*>(Ctrl()); }
 };
 
 // A control bound through its user property, stored through the codec the

@@ -45,7 +45,7 @@ public:
     // time the set looks at the value, so mostly nothing changed.
     void TakeDefault(const TParam& AParam) {
         if (FGiven && FGiven->Type == AParam.DefaultType() && FGiven->Integer == AParam.DefaultInteger() &&
-            FGiven->Boolean == AParam.DefaultBoolean() && FGiven->String == AParam.DefaultString())
+            FGiven->Boolean == AParam.DefaultBoolean() && SameString(FGiven->String, AParam.DefaultString()))
             return;
         FGiven = TParamDefault::Of(AParam);
         FDefault = DefaultText(*FGiven);
@@ -57,6 +57,12 @@ public:
     virtual QList<QWidget*> Controls() const { return {FCtrl.data()}; }
 
 protected:
+    // Whether two texts are the same: mostly one shared copy, told apart
+    // without comparing characters, since the set asks this of every value
+    // each time it looks at it.
+    static bool SameString(const QString& A, const QString& B) {
+        return A.size() == B.size() && (A.constData() == B.constData() || A == B);
+    }
     // The default in stored form, as the parameter's fields give it.
     virtual QString DefaultText(const TParamDefault& ADefault) const;
     TWinControl* Ctrl() const { return FCtrl.data(); }
