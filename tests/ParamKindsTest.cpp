@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -22,121 +23,11 @@
 #include <typeinfo>
 
 #include "TestSupport.h"
+#include "helpers/Pickers.h"
 #include <velkor/uParamKinds.h>
 #include <velkor/uVelkor.h>
 
 namespace {
-
-// An application's own widget: a path chooser with a user property.
-class PathChooser : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QString path READ Path WRITE SetPath USER true)
-
-public:
-    QString Path() const { return FPath; }
-    void SetPath(const QString& APath) { FPath = APath; }
-
-private:
-    QString FPath;
-};
-
-// Choosers of the other value types a widget of one's own may hold.
-class ColorChooser : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QColor color READ Color WRITE SetColor USER true)
-
-public:
-    QColor Color() const { return FColor; }
-    void SetColor(const QColor& AColor) { FColor = AColor; }
-
-private:
-    QColor FColor{0x11, 0x22, 0x33};
-};
-
-class FontChooser : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QFont chosenFont READ ChosenFont WRITE SetChosenFont USER true)
-
-public:
-    QFont ChosenFont() const { return FFont; }
-    void SetChosenFont(const QFont& AFont) { FFont = AFont; }
-
-private:
-    QFont FFont{QStringLiteral("Sans"), 10};
-};
-
-class UrlChooser : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QUrl url READ Url WRITE SetUrl USER true)
-
-public:
-    QUrl Url() const { return FUrl; }
-    void SetUrl(const QUrl& AUrl) { FUrl = AUrl; }
-
-private:
-    QUrl FUrl{QStringLiteral("https://example.org/")};
-};
-
-class SizeChooser : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(qint64 size READ Size WRITE SetSize USER true)
-
-public:
-    qint64 Size() const { return FSize; }
-    void SetSize(qint64 ASize) { FSize = ASize; }
-
-private:
-    qint64 FSize = 5000000000;
-};
-
-class CountChooser : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(quint64 count READ Count WRITE SetCount USER true)
-
-public:
-    quint64 Count() const { return FCount; }
-    void SetCount(quint64 ACount) { FCount = ACount; }
-
-private:
-    quint64 FCount = 1;
-};
-
-class RatioChooser : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(double ratio READ Ratio WRITE SetRatio USER true)
-
-public:
-    double Ratio() const { return FRatio; }
-    void SetRatio(double ARatio) { FRatio = ARatio; }
-
-private:
-    double FRatio = 1.5;
-};
-
-// A date of any year QDate holds: QDateEdit stops at 9999.
-class DayChooser : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QDate day READ Day WRITE SetDay USER true)
-
-public:
-    QDate Day() const { return FDay; }
-    void SetDay(QDate ADay) { FDay = ADay; }
-
-private:
-    QDate FDay{2020, 1, 2};
-};
-
-class TagsEdit : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QStringList tags READ Tags WRITE SetTags USER true)
-
-public:
-    QStringList Tags() const { return FTags; }
-    void SetTags(const QStringList& ATags) { FTags = ATags; }
-
-private:
-    QStringList FTags{QStringLiteral("a")};
-};
 
 // One row: how to make the control (showing its default), how a user changes
 // it, the stored form of that change, and a text that does not convert.
@@ -258,21 +149,21 @@ const KindCase Cases[] = {
          L->addItems({"/srv", "C:\\dir", "a,b"});
      },
      "/srv,C:\\\\dir,a\\,b", nullptr},
-    {"string list property", [](QWidget* P) { auto* C = new TagsEdit; C->setParent(P); return C; },
-     typeid(TStringListParam), [](QWidget* C) { static_cast<TagsEdit*>(C)->SetTags({"x", "", "two\nlines"}); },
+    {"string list property", [](QWidget* P) { auto* C = new TagsPicker; C->setParent(P); return C; },
+     typeid(TStringListParam), [](QWidget* C) { static_cast<TagsPicker*>(C)->SetTags({"x", "", "two\nlines"}); },
      "x,,two\\nlines", nullptr},
-    {"colour", [](QWidget* P) { auto* C = new ColorChooser; C->setParent(P); return C; }, typeid(TColorParam),
-     [](QWidget* C) { static_cast<ColorChooser*>(C)->SetColor(QColor(255, 0, 0, 128)); }, "#80ff0000",
+    {"colour", [](QWidget* P) { auto* C = new ColorPicker; C->setParent(P); return C; }, typeid(TColorParam),
+     [](QWidget* C) { static_cast<ColorPicker*>(C)->SetColor(QColor(255, 0, 0, 128)); }, "#80ff0000",
      "not-a-colour"},
-    {"URL", [](QWidget* P) { auto* C = new UrlChooser; C->setParent(P); return C; }, typeid(TUrlParam),
-     [](QWidget* C) { static_cast<UrlChooser*>(C)->SetUrl(QUrl("file:///srv/a b")); }, "file:///srv/a b",
+    {"URL", [](QWidget* P) { auto* C = new UrlPicker; C->setParent(P); return C; }, typeid(TUrlParam),
+     [](QWidget* C) { static_cast<UrlPicker*>(C)->SetUrl(QUrl("file:///srv/a b")); }, "file:///srv/a b",
      "http://host:99999/"},
-    {"64-bit integer", [](QWidget* P) { auto* C = new SizeChooser; C->setParent(P); return C; },
-     typeid(TInteger64Param), [](QWidget* C) { static_cast<SizeChooser*>(C)->SetSize(-9000000000000); },
+    {"64-bit integer", [](QWidget* P) { auto* C = new SizePicker; C->setParent(P); return C; },
+     typeid(TInteger64Param), [](QWidget* C) { static_cast<SizePicker*>(C)->SetSize(-9000000000000); },
      "-9000000000000", "12abc"},
-    {"unsigned 64-bit integer", [](QWidget* P) { auto* C = new CountChooser; C->setParent(P); return C; },
+    {"unsigned 64-bit integer", [](QWidget* P) { auto* C = new CountPicker; C->setParent(P); return C; },
      typeid(TInteger64Param),
-     [](QWidget* C) { static_cast<CountChooser*>(C)->SetCount(18446744073709551615ull); }, "18446744073709551615",
+     [](QWidget* C) { static_cast<CountPicker*>(C)->SetCount(18446744073709551615ull); }, "18446744073709551615",
      "-1"},
     {"combo box with iniValues",
      [](QWidget* P) {
@@ -299,16 +190,16 @@ const KindCase Cases[] = {
      },
      typeid(TRadioGroupParam), [](QWidget* C) { C->findChild<QRadioButton*>("rbSafe")->setChecked(true); }, "safe",
      "slow"},
-    {"own widget holding an infinite double", [](QWidget* P) { auto* C = new RatioChooser; C->setParent(P); return C; },
+    {"own widget holding an infinite double", [](QWidget* P) { auto* C = new RatioPicker; C->setParent(P); return C; },
      typeid(TDoubleParam),
-     [](QWidget* C) { static_cast<RatioChooser*>(C)->SetRatio(std::numeric_limits<double>::infinity()); }, "inf",
+     [](QWidget* C) { static_cast<RatioPicker*>(C)->SetRatio(std::numeric_limits<double>::infinity()); }, "inf",
      "1,5"},
-    {"own widget holding a date past year 9999", [](QWidget* P) { auto* C = new DayChooser; C->setParent(P); return C; },
-     typeid(TDateTimeParam), [](QWidget* C) { static_cast<DayChooser*>(C)->SetDay(QDate(10000, 1, 1)); },
+    {"own widget holding a date past year 9999", [](QWidget* P) { auto* C = new DayPicker; C->setParent(P); return C; },
+     typeid(TDateTimeParam), [](QWidget* C) { static_cast<DayPicker*>(C)->SetDay(QDate(10000, 1, 1)); },
      "10000-01-01", "010000-01-01"},
     {"own widget with a user property",
-     [](QWidget* P) { auto* C = new PathChooser; C->setParent(P); C->SetPath("/home"); return C; },
-     typeid(TStringParam), [](QWidget* C) { static_cast<PathChooser*>(C)->SetPath("/srv/data"); }, "/srv/data",
+     [](QWidget* P) { auto* C = new PathPicker; C->setParent(P); C->SetPath("/home"); return C; },
+     typeid(TStringParam), [](QWidget* C) { static_cast<PathPicker*>(C)->SetPath("/srv/data"); }, "/srv/data",
      nullptr},
 };
 
@@ -333,40 +224,57 @@ protected:
 
 }  // namespace
 
-TEST_F(ParamKindsTest, EveryKindSavesLoadsAndFallsBackToItsDefault) {
-    for (const KindCase& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        QFile::remove(Path("s.ini"));
-        auto F = MakeForm(C);
-        ASSERT_EQ(F->Set.FParamList.Count(), 1);
-        TParam* P = F->Set.FParamList[0];
-        ASSERT_EQ(typeid(*P), C.Kind);
-        const QString Default = Shows(P);
+namespace {
 
-        C.Change(F->Ctrl);
-        const QString Changed = Shows(P);
-        ASSERT_NE(Changed, Default);
-        F->Set.SaveParams();
-        EXPECT_EQ(ReadBytes(Path("s.ini")), "[Main]\nK=" + C.Stored + "\n");
+class WidgetKindTest : public ParamKindsTest, public ::testing::WithParamInterface<KindCase> {};
 
-        // A new start of the program: the stored value reaches a fresh form.
-        auto Again = MakeForm(C);
+// In CI logs, a case by its name.
+void PrintTo(const KindCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+// A test name of the case's: its name's letters and digits.
+std::string CaseName(const ::testing::TestParamInfo<KindCase>& AInfo) {
+    std::string Name;
+    for (const char* C = AInfo.param.Name; *C; ++C) Name += std::isalnum(static_cast<unsigned char>(*C)) ? *C : '_';
+    return Name;
+}
+
+}  // namespace
+
+// One row each: a failing kind no longer hides the others.
+TEST_P(WidgetKindTest, SavesLoadsAndFallsBackToItsDefault) {
+    const KindCase& C = GetParam();
+    QFile::remove(Path("s.ini"));
+    auto F = MakeForm(C);
+    ASSERT_EQ(F->Set.FParamList.Count(), 1);
+    TParam* P = F->Set.FParamList[0];
+    ASSERT_EQ(typeid(*P), C.Kind);
+    const QString Default = Shows(P);
+
+    C.Change(F->Ctrl);
+    const QString Changed = Shows(P);
+    ASSERT_NE(Changed, Default);
+    F->Set.SaveParams();
+    EXPECT_EQ(ReadBytes(Path("s.ini")), "[Main]\nK=" + C.Stored + "\n");
+
+    // A new start of the program: the stored value reaches a fresh form.
+    auto Again = MakeForm(C);
+    Again->Set.LoadParams();
+    EXPECT_EQ(Shows(Again->Set.FParamList[0]), Changed);
+
+    // A missing key, and a stored text that does not convert, give the
+    // form's default.
+    WriteBytes(Path("s.ini"), "[Main]\n");
+    Again->Set.LoadParams();
+    EXPECT_EQ(Shows(Again->Set.FParamList[0]), Default);
+    if (C.Bad) {
+        C.Change(Again->Ctrl);
+        WriteBytes(Path("s.ini"), QByteArray("[Main]\nK=") + C.Bad + "\n");
         Again->Set.LoadParams();
-        EXPECT_EQ(Shows(Again->Set.FParamList[0]), Changed);
-
-        // A missing key, and a stored text that does not convert, give the
-        // form's default.
-        WriteBytes(Path("s.ini"), "[Main]\n");
-        Again->Set.LoadParams();
-        EXPECT_EQ(Shows(Again->Set.FParamList[0]), Default);
-        if (C.Bad) {
-            C.Change(Again->Ctrl);
-            WriteBytes(Path("s.ini"), QByteArray("[Main]\nK=") + C.Bad + "\n");
-            Again->Set.LoadParams();
-            EXPECT_EQ(Shows(Again->Set.FParamList[0]), Default) << C.Bad;
-        }
+        EXPECT_EQ(Shows(Again->Set.FParamList[0]), Default) << C.Bad;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WidgetKindTest, ::testing::ValuesIn(Cases), CaseName);
 
 TEST_F(ParamKindsTest, MultiLineTextEscapesRoundTripAndPlainTextReadsAsItself) {
     // Text -> stored form. Qt's text edits turn CR into a paragraph break, so
@@ -725,7 +633,7 @@ TEST_F(ParamKindsTest, ATranslatedComboBoxStillLoadsTheItemSavedBeforeAndOldFile
 
 TEST_F(ParamKindsTest, AFontIsStoredAsQtWritesItAndAnythingElseLoadsTheDefault) {
     QWidget Form;
-    auto* Chooser = new FontChooser;
+    auto* Chooser = new FontPicker;
     Chooser->setParent(&Form);
     Chooser->setProperty("iniKey", "Font");
     TVelkor Set;

@@ -132,6 +132,9 @@ const TKindCase csKinds[] = {
      "c.value", "9", "x", "7"},
 };
 
+// In CI logs, a case by its name.
+void PrintTo(const TKindCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
 class QuickKindTest : public QuickFormTest, public ::testing::WithParamInterface<TKindCase> {};
 
 // Each kind stores its default as the widget kind does, loads a stored text,
@@ -178,6 +181,9 @@ TEST_F(QuickFormTest, AMarkThatCannotBindIsReportedAndTheRestBind) {
         {R"(Rectangle { Velkor.key: "R2"; Velkor.property: "parent" })", R"(its property "parent" is of type QQuickItem*, which has no stored form)"},
         {R"(SpinBox { Velkor.key: "S"; Velkor.defaultValue: "many" })", R"(its Velkor.defaultValue "many" is not a value it can show)"},
         {R"(Button { Velkor.key: "B" })", "a button that cannot be checked holds no value"},
+        {R"(Label { Velkor.key: "L" })", "without a value to store; name one with Velkor.property"},
+        {R"(Frame { Velkor.key: "F" })", "without a value to store; name one with Velkor.property"},
+        {R"(GroupBox { Velkor.key: "G" })", "without a value to store; name one with Velkor.property"},
         {R"(TextField { Velkor.key: "T"; Velkor.section: "a]b" })", R"(key "a]b/T": )"},
     };
     for (const auto& Case : Cases) {
@@ -193,6 +199,20 @@ TEST_F(QuickFormTest, AMarkThatCannotBindIsReportedAndTheRestBind) {
         EXPECT_EQ(ReadBytes(File), "[Main]\nGood=g\n");
         QFile::remove(File);
     }
+}
+
+// An empty Velkor.section is the form's own section, as an empty iniSection
+// is the dialog's and the generated class's; no section takes the one above.
+TEST_F(QuickFormTest, AnEmptySectionIsTheFormsOwn) {
+    const QString File = Path("sections.ini");
+    WriteBytes(File, "[Main]\nSize=11\n[View]\nSize=22\nZoom=9\n");
+    auto Form = Make(File, R"(Column { Velkor.section: "View"
+        SpinBox { id: size; to: 99; Velkor.key: "Size"; Velkor.section: "" }
+        SpinBox { id: zoom; to: 99; Velkor.key: "Zoom" } })");
+    ASSERT_TRUE(Form);
+    EXPECT_EQ(Form->Errors, QStringList());
+    EXPECT_EQ(Form->Eval("size.value").toInt(), 11);
+    EXPECT_EQ(Form->Eval("zoom.value").toInt(), 9);
 }
 
 // A file name that names no local file is reported, and so is a save that

@@ -1,13 +1,13 @@
 // The settings class generated from a form reads each key as the form's
 // control loads it, and what it writes the dialog loads, over every kind;
 // a form it cannot turn into a class fails with the control and the reason.
-#include <QProcess>
 #include <QWidget>
 #include <functional>
 #include <velkor/StoredValues.h>
 
 #include "AllKindsSettings.h"
 #include "TestSupport.h"
+#include "helpers/Generate.h"
 #include "ui_AllKinds.h"
 #include <velkor/uVelkor.h>
 
@@ -140,14 +140,6 @@ TEST_F(SettingsClassTest, WhatTheClassWritesTheDialogLoads) {
     EXPECT_EQ(Settings.ViewSize(), 12);
     EXPECT_EQ(Settings.Eol(), "cr");
     EXPECT_EQ(Settings.Notes(), "x\ny");
-}
-
-// Runs the generator on a form and gives its exit code and what it printed.
-std::pair<int, QString> Generate(const QString& AForm, const QString& AFolder) {
-    QProcess Gen;
-    Gen.start(VELKOR_SETTINGS_GEN, {AForm, "Prefs", "Main", AFolder + "/Prefs.h", AFolder + "/Prefs.cpp"});
-    Gen.waitForFinished();
-    return {Gen.exitCode(), QString::fromUtf8(Gen.readAllStandardError())};
 }
 
 TEST_F(SettingsClassTest, AFormItCannotTurnIntoAClassFailsWithTheControlAndTheReason) {

@@ -1,13 +1,11 @@
 #pragma once
 // What a parameter set asks of one bound control, whatever toolkit draws it:
 // a widget kind and a Qt Quick kind answer the same questions, so that the
-// set's loading, saving, merging and following are written once. A question
-// the set asks later is added here, and answered by the kinds, never by the
-// public classes.
+// set's loading, saving, merging and following are written once. Only what
+// the set core calls is here; a question the set asks later is added here,
+// and answered by the kinds, never by the public classes.
 #include <QString>
 #include <optional>
-
-#include "Kinds.h"
 
 class QMetaMethod;
 class QObject;
@@ -28,13 +26,6 @@ public:
     // What ShowStored(AText) would make the control show, in stored form,
     // without touching it; nothing where that cannot be told beforehand.
     virtual std::optional<QString> WouldShow(const std::optional<QString>& AText) const = 0;
-    // The default, in stored form.
-    virtual QString Default() const = 0;
-    // Sets the default from its stored form, as the form's marks give it.
-    virtual void SetDefault(const QString& AStored) = 0;
-    // What bounds a value the control is given (a range, a length, its
-    // choices), read from the control as it is now.
-    virtual kinds::TLimits Limits() const = 0;
     // Calls ASlot, a slot of AReceiver taking no arguments, each time the
     // control's value changes.
     virtual void Watch(QObject* AReceiver, const QMetaMethod& ASlot) = 0;
@@ -43,17 +34,5 @@ public:
     // next that finds it free.
     virtual void ShowLocked(bool /*ALocked*/) {}
 };
-
-// What a kind with a stored form of its own shows for a stored text: the text
-// where it converts, else the default where that converts, else what the
-// control shows now. AConverted gives the converted form of a text, or
-// nothing; the default and what is shown are asked for only when needed.
-template <class TConverted, class TDefault, class TShown>
-QString ShownFor(const std::optional<QString>& AText, TConverted&& AConverted, TDefault&& ADefault, TShown&& AShown) {
-    if (AText)
-        if (std::optional<QString> Text = AConverted(*AText)) return *std::move(Text);
-    if (std::optional<QString> Text = AConverted(ADefault())) return *std::move(Text);
-    return AShown();
-}
 
 }  // namespace velkor::core

@@ -1,11 +1,11 @@
 #include "SetCore.h"
 
 #include "PathWatch.h"
+#include "ReadScope.h"
 
 #include <velkor/SysUtils.h>
 
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
@@ -91,8 +91,7 @@ void TSetCore::Load() {
     if (!File) return;
     // One look at the file on disk for the whole load; the controls' changes
     // are the set's own.
-    File->BeginReads();
-    const auto EndReads = qScopeGuard([File] { File->EndReads(); });
+    const TReadScope Reads(File);
     const TQuietScope Quiet(*this);
     if (FFollowFile) FSeen = StoredValues();
     for (std::size_t I = 0; I < Count(); ++I) {  // by index: a control's slot may bind more
@@ -114,10 +113,7 @@ QStringList TSetCore::Save() {
     Writes.reserve(N);
     // The system files' locks and defaults as they stand now, read once.
     TIniFile* const Layered = ini::HasSystemFiles(*FIniFile) ? FIniFile : nullptr;
-    if (Layered) Layered->BeginReads();
-    auto EndReads = qScopeGuard([Layered] {
-        if (Layered) Layered->EndReads();
-    });
+    TReadScope Reads(Layered);
     for (std::size_t I = 0; I < N; ++I) {
         const TSlot Slot = At(I);
         std::optional<QString> Text = Slot.Value.Stored();
@@ -149,8 +145,7 @@ QStringList TSetCore::Save() {
         Bound.Merge.Kept = false;
         Writes.push_back({&SectionOf(Bound), &Bound.Key, Copies.Keep(*std::move(Text)), Erase, &Bound.Merge});
     }
-    EndReads.dismiss();
-    if (Layered) Layered->EndReads();
+    Reads.End();
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
     const bool AnyKept = ini::WriteMerged(*FIniFile, Writes);
 
@@ -175,10 +170,7 @@ QStringList TSetCore::Save() {
 
 bool TSetCore::HasChanged() const {
     TIniFile* const File = FIniFile;
-    if (File) File->BeginReads();
-    const auto EndReads = qScopeGuard([File] {
-        if (File) File->EndReads();
-    });
+    const TReadScope Reads(File);
     for (std::size_t I = 0, N = Count(); I < N; ++I) {
         const TSlot Slot = At(I);
         const TBoundValue& Value = Slot.Value;
@@ -208,11 +200,7 @@ ini::TKeyLayers TSetCore::DefaultLayers(const TBinding& ABinding) const {
 }
 
 bool TSetCore::IsDefault() const {
-    TIniFile* const File = FIniFile;
-    if (File) File->BeginReads();
-    const auto EndReads = qScopeGuard([File] {
-        if (File) File->EndReads();
-    });
+    const TReadScope Reads(FIniFile);
     for (std::size_t I = 0, N = Count(); I < N; ++I) {
         const TSlot Slot = At(I);
         if (Slot.Binding.Locked) continue;
@@ -226,11 +214,7 @@ bool TSetCore::IsDefault() const {
 }
 
 bool TSetCore::RestoreDefaults() {
-    TIniFile* const File = FIniFile;
-    if (File) File->BeginReads();
-    const auto EndReads = qScopeGuard([File] {
-        if (File) File->EndReads();
-    });
+    const TReadScope Reads(FIniFile);
     const TQuietScope Quiet(*this);
     bool Any = false;
     for (std::size_t I = 0; I < Count(); ++I) {
@@ -290,8 +274,7 @@ void TSetCore::FileTouched() {
 TSetCore::TStoredValues TSetCore::StoredValues() const {
     TStoredValues Values;
     if (!FIniFile) return Values;
-    FIniFile->BeginReads();
-    const auto EndReads = qScopeGuard([this] { FIniFile->EndReads(); });
+    const TReadScope Reads(FIniFile);
     for (std::size_t I = 0, N = Count(); I < N; ++I) {
         const TBinding& Bound = At(I).Binding;
         const QString& Section = SectionOf(Bound);

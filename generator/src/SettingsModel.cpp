@@ -1,7 +1,9 @@
 #include "SettingsModel.h"
 
 #include "CppNames.h"
+#include "MarkWalk.h"
 #include "Marks.h"
+#include "Resolver.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -38,14 +40,28 @@ public:
         : FForm(AForm), FClass(AClass), FDefaultSection(ADefaultSection), FErrors(AErrors), FCheck(kinds::csWidgetMarks, ADefaultSection) {}
 
     std::vector<TSetting> Read() {
+        const kinds::TMarkNames& Names = kinds::csWidgetMarks;
         for (const TUiButtonGroup& Group : FForm.ButtonGroups)
-            if (Group.Properties.contains("iniKey")) FMarkedGroups.insert(Group.Name);
-        const QString RootSection = Section(FForm.Root, FDefaultSection);
-        Visit(FForm.Root, RootSection);
+            if (Group.Properties.contains(Names.Key)) FMarkedGroups.insert(Group.Name);
+        const QString RootSection = kinds::SectionBelow(Mark(FForm.Root.Properties, Names.Section), QString());
+        const auto Marked = kinds::WalkMarks<const TUiWidget*>(
+            &FForm.Root, RootSection,
+            [](const TUiWidget* AParent, auto&& APush) {
+                for (const TUiWidget& Child : AParent->Children) APush(&Child);
+            },
+            [this, &Names](const TUiWidget* AWidget) {
+                if (FMarkedGroups.contains(AWidget->ButtonGroup)) FGroupButtons[AWidget->ButtonGroup] << AWidget;
+                kinds::TMarksRead Read;
+                Read.Key = Mark(AWidget->Properties, Names.Key);
+                Read.Section = Mark(AWidget->Properties, Names.Section);
+                return Read;
+            });
+        for (const kinds::TMarkedNode<const TUiWidget*>& M : Marked) Add(*M.Node, M.Section);
         // A button group belongs to the form, not to a widget: its own
         // iniSection, else the form's.
         for (const TUiButtonGroup& Group : FForm.ButtonGroups)
-            if (FMarkedGroups.contains(Group.Name)) AddGroup(Group, RootSection);
+            if (FMarkedGroups.contains(Group.Name))
+                AddGroup(Group, kinds::SectionBelow(Mark(Group.Properties, Names.Section), RootSection));
         FErrors << FCheck.Problems();
         Name();
         if (!FErrors.isEmpty()) FSettings.clear();
@@ -53,32 +69,14 @@ public:
     }
 
 private:
-    static QString Section(const QHash<QString, QVariant>& AProperties, const QString& AAbove) {
-        const auto Given = AProperties.constFind("iniSection");
-        return Given == AProperties.cend() || Given->toString().isEmpty() ? AAbove : Given->toString();
+    // The mark, where the properties hold it at all.
+    static std::optional<QString> Mark(const QHash<QString, QVariant>& AProperties, const char* AName) {
+        const auto Given = AProperties.constFind(QLatin1String(AName));
+        if (Given == AProperties.cend()) return std::nullopt;
+        return Given->toString();
     }
-    static QString Section(const TUiWidget& AWidget, const QString& AAbove) { return Section(AWidget.Properties, AAbove); }
 
     static kinds::TControlName NameOf(const TUiWidget& AWidget) { return {AWidget.Name, AWidget.Class}; }
-
-    // Depth first in child order, as BindForm visits the widgets; over a
-    // stack of its own, so that no nesting depth exhausts the call stack.
-    void Visit(const TUiWidget& ARoot, const QString& AAbove) {
-        std::vector<std::pair<const TUiWidget*, QString>> Pending;  // a widget and the section above it
-        const auto PushChildren = [&Pending](const TUiWidget& AParent, const QString& ASection) {
-            for (auto Child = AParent.Children.crbegin(); Child != AParent.Children.crend(); ++Child)
-                Pending.emplace_back(&*Child, ASection);
-        };
-        PushChildren(ARoot, AAbove);
-        while (!Pending.empty()) {
-            const auto [Child, Above] = std::move(Pending.back());
-            Pending.pop_back();
-            const QString Section = TReader::Section(*Child, Above);
-            if (FMarkedGroups.contains(Child->ButtonGroup)) FGroupButtons[Child->ButtonGroup] << Child;
-            if (Child->Properties.contains("iniKey")) Add(*Child, Section);
-            PushChildren(*Child, Section);
-        }
-    }
 
     // The table's kind for the widget's class, or the closest class it extends.
     const kinds::TControlKind* KindOf(const TUiWidget& AWidget) const {
@@ -92,10 +90,11 @@ private:
         return nullptr;
     }
 
+    // ASection: empty for the set's own, which a class names as its default section.
     void Add(const TUiWidget& AWidget, const QString& ASection) {
         TSetting S;
-        S.Section = ASection;
-        S.Key = AWidget.Properties.value("iniKey").toString();
+        S.Section = ASection.isEmpty() ? FDefaultSection : ASection;
+        S.Key = AWidget.Properties.value(kinds::csWidgetMarks.Key).toString();
         S.Control = AWidget.Name;
         S.Class = AWidget.Class;
         if (!FCheck.Key(NameOf(AWidget), S.Section, S.Key)) return;
@@ -105,18 +104,18 @@ private:
         FSettings.push_back(S);
     }
 
-    void AddGroup(const TUiButtonGroup& AGroup, const QString& AAbove) {
+    void AddGroup(const TUiButtonGroup& AGroup, const QString& ASection) {
         TSetting S;
-        S.Section = Section(AGroup.Properties, AAbove);
-        S.Key = AGroup.Properties.value("iniKey").toString();
+        S.Section = ASection.isEmpty() ? FDefaultSection : ASection;
+        S.Key = AGroup.Properties.value(kinds::csWidgetMarks.Key).toString();
         S.Control = AGroup.Name;
         S.Class = QStringLiteral("QButtonGroup");
         const kinds::TControlName Name{S.Control, S.Class};
         if (!FCheck.Key(Name, S.Section, S.Key)) return;
         const QList<const TUiWidget*> Buttons = FGroupButtons.value(AGroup.Name);
-        if (Buttons.isEmpty())
-            return FCheck.Problem(Name, S.Section, S.Key, QStringLiteral("a button group binds only when it has buttons"));
-        S.Codec = &kinds::CodecOf(kinds::TForm::Choice);
+        const kinds::TResolved Kind = kinds::Resolve(kinds::TControlFacts::ButtonGroup(!Buttons.isEmpty()));
+        if (!Kind) return FCheck.Problem(Name, S.Section, S.Key, Kind.Problem);
+        S.Codec = Kind.Codec;
         QString Form;
         RadioChoices(Buttons, S, Form);
         if (Defaults(AGroup.Properties, Name, Form, S)) FSettings.push_back(S);
@@ -126,11 +125,32 @@ private:
     // value of the last one checked (as with exclusive buttons) into AForm.
     static void RadioChoices(const QList<const TUiWidget*>& AButtons, TSetting& S, QString& AForm) {
         for (const TUiWidget* Button : AButtons) {
-            const QString Value = Button->Properties.value("iniValue", Button->Name).toString();
+            const QString Value = Button->Properties.value(kinds::csWidgetMarks.Value, Button->Name).toString();
             S.Limits.Choices << Value;
             S.Limits.OldForms << Button->Name;
             if (Button->Properties.value("checked").toBool()) AForm = Value;
         }
+    }
+
+    // The widget's facts as the .ui gives them, for the kinds' resolver. A
+    // class of the program's own says what it holds through iniType.
+    kinds::TControlFacts FactsOf(const TUiWidget& AWidget, QList<const TUiWidget*>& ARadios) const {
+        const QHash<QString, QVariant>& P = AWidget.Properties;
+        const kinds::TMarkNames& Names = kinds::csWidgetMarks;
+        kinds::TControlFacts F;
+        F.Kind = KindOf(AWidget);
+        F.Type = P.value(Names.Type).toString();
+        F.OwnClass = FForm.Extends.contains(AWidget.Class);
+        F.PropertyUnknown = true;
+        F.OwnProperty = F.OwnClass && kinds::CodecOfWord(F.Type);
+        F.Checkable = P.value("checkable", F.Kind && F.Kind->DesignerCheckable).toBool();
+        F.Editable = P.value("editable").toBool();
+        F.HasItems = !AWidget.Items.isEmpty();
+        F.HasValues = P.contains(Names.Values);
+        for (const TUiWidget& Child : AWidget.Children)
+            if (Child.Class == u"QRadioButton" && !FMarkedGroups.contains(Child.ButtonGroup)) ARadios << &Child;
+        F.HasRadioChildren = !ARadios.isEmpty();
+        return F;
     }
 
     // The widget's stored form and limits, and its own value in stored form
@@ -138,87 +158,67 @@ private:
     // refuse it.
     bool Shape(const TUiWidget& AWidget, TSetting& S, QString& AForm) {
         const QHash<QString, QVariant>& P = AWidget.Properties;
-        const QString Type = P.value("iniType").toString();
-        const kinds::TControlKind* Kind = KindOf(AWidget);
+        QList<const TUiWidget*> Radios;
+        const kinds::TControlFacts Facts = FactsOf(AWidget, Radios);
+        const kinds::TResolved Kind = kinds::Resolve(Facts);
         const auto Fail = [&](const QString& AWhy) {
             FCheck.Problem(NameOf(AWidget), S.Section, S.Key, AWhy);
             return false;
         };
-        // A widget of the application's own says what it holds through
-        // iniType; without it, one extending a Qt class holds what that holds.
-        if (!kinds::ControlKindNamed(kinds::TToolkit::Widgets, AWidget.Class))
-            if (const kinds::TCodec* Typed = kinds::CodecOfWord(Type)) {
-                S.Codec = Typed;
-                return true;
-            }
-        if (!Kind)
-            return Fail(QStringLiteral("a widget class the generator does not know needs iniType (%1)").arg(kinds::TypeWords()));
+        if (!Kind) return Fail(Kind.Problem);
+        S.Codec = Kind.Codec;
+        if (Facts.OwnProperty || !Facts.Kind) return true;  // its value is the program's to give
+        const kinds::TControlKind& Table = *Facts.Kind;
+        const QVariant Value = P.value(QLatin1String(Table.ValueProperty ? Table.ValueProperty : ""));
         using kinds::TAdapter;
         using kinds::TForm;
-        S.Codec = &kinds::CodecOf(Kind->Form);
-        const QVariant Value = P.value(QLatin1String(Kind->ValueProperty ? Kind->ValueProperty : ""));
-        switch (Kind->Adapter) {
+        switch (Kind.Adapter) {
             case TAdapter::Edit:
                 AForm = Value.toString();
-                if (Type == u"integer") {
-                    S.Codec = &kinds::CodecOf(TForm::Integer);
-                    return true;
-                }
-                S.Limits.MaxLength = P.value("maxLength", kinds::DesignerMaxLength(*Kind)).toInt();
+                if (S.Codec->Form == TForm::Line) S.Limits.MaxLength = P.value("maxLength", kinds::DesignerMaxLength(Table)).toInt();
                 return true;
             case TAdapter::CheckBox:
                 AForm = values::BooleanText(Value.toBool());
                 return true;
             case TAdapter::Property: {
-                S.Limits.Minimum = P.value(QLatin1String(Kind->MinimumProperty), kinds::DesignerMinimum(*Kind));
-                S.Limits.Maximum = P.value(QLatin1String(Kind->MaximumProperty), kinds::DesignerMaximum(*Kind));
-                if (Kind->DecimalsProperty)
-                    S.Limits.Decimals = P.value(QLatin1String(Kind->DecimalsProperty), kinds::DesignerDecimals(*Kind)).toInt();
-                QVariant Shown = Value.isValid() ? Value : kinds::DesignerValue(*Kind);
+                S.Limits.Minimum = P.value(QLatin1String(Table.MinimumProperty), kinds::DesignerMinimum(Table));
+                S.Limits.Maximum = P.value(QLatin1String(Table.MaximumProperty), kinds::DesignerMaximum(Table));
+                if (Table.DecimalsProperty)
+                    S.Limits.Decimals = P.value(QLatin1String(Table.DecimalsProperty), kinds::DesignerDecimals(Table)).toInt();
+                if (const QString Why = kinds::LimitsProblem(S.Limits); !Why.isEmpty()) return Fail(Why);
+                QVariant Shown = Value.isValid() ? Value : kinds::DesignerValue(Table);
                 if (Shown.convert(QMetaType(S.Codec->MetaType)))
                     AForm = kinds::Converted(*S.Codec, S.Codec->Text(Shown), S.Limits).value_or(QString());
                 return true;
             }
             case TAdapter::Checkable:
-                if (QLatin1String(Kind->Class) == u"QGroupBox") {
-                    if (P.value("checkable").toBool()) {
-                        AForm = values::BooleanText(P.value("checked", true).toBool());  // a checkable group box starts checked
-                        return true;
-                    }
-                    QList<const TUiWidget*> Radios;
-                    for (const TUiWidget& Child : AWidget.Children)
-                        if (Child.Class == u"QRadioButton" && !FMarkedGroups.contains(Child.ButtonGroup)) Radios << &Child;
-                    if (Radios.isEmpty())
-                        return Fail(QStringLiteral("a group box binds only when checkable or holding radio buttons of its own"));
-                    S.Codec = &kinds::CodecOf(TForm::Choice);
-                    RadioChoices(Radios, S, AForm);
-                    return true;
-                }
-                if (QLatin1String(Kind->Class) != u"QRadioButton" && !P.value("checkable").toBool())
-                    return Fail(QStringLiteral("a button that cannot be checked holds no value"));
-                AForm = values::BooleanText(P.value("checked").toBool());
+                // A checkable group box starts checked; a button does not.
+                AForm = values::BooleanText(P.value("checked", Table.Adapter == TAdapter::GroupBox).toBool());
+                return true;
+            case TAdapter::RadioGroup:
+                RadioChoices(Radios, S, AForm);
                 return true;
             case TAdapter::Combo: {
                 const int Index = P.value("currentIndex", 0).toInt();
                 const auto Pick = [&](const QStringList& AChoices) {
                     return Index >= 0 && Index < AChoices.size() ? AChoices[Index] : P.value("currentText").toString();
                 };
-                if (P.value("editable").toBool()) {
-                    S.Codec = &kinds::CodecOf(TForm::Line);
-                    S.Limits.MaxLength = kinds::DesignerMaxLength(*kinds::ControlKindNamed(kinds::TToolkit::Widgets, "QLineEdit"));
-                    AForm = Pick(AWidget.Items);
-                } else if (P.contains("iniValues")) {  // stored as values; item texts are the old form
-                    S.Limits.Choices = kinds::ValuesMark(P.value("iniValues"));
-                    S.Limits.OldForms = AWidget.Items;
-                    AForm = Pick(S.Limits.Choices);
-                } else if (!AWidget.Items.isEmpty()) {
-                    S.Limits.Choices = AWidget.Items;
-                    AForm = Pick(S.Limits.Choices);
-                } else {
-                    // Filled in code: only the program knows its items, so the
-                    // stored text is read as it is, as the dialog stores it.
-                    S.Codec = &kinds::CodecOf(TForm::String);
-                    AForm = P.value("currentText").toString();
+                switch (S.Codec->Form) {
+                    case TForm::Line:  // editable: the text the form gives, else its current item's
+                        S.Limits.MaxLength = kinds::DesignerMaxLength(*Kind.LimitKind);
+                        AForm = P.contains("currentText") ? P.value("currentText").toString() : Pick(AWidget.Items);
+                        break;
+                    case TForm::String:  // filled in code: the stored text is read as it is
+                        AForm = P.value("currentText").toString();
+                        break;
+                    default:
+                        if (Facts.HasValues) {  // stored as values; item texts are the old form
+                            S.Limits.Choices = kinds::ValuesMark(P.value(kinds::csWidgetMarks.Values));
+                            S.Limits.OldForms = AWidget.Items;
+                        } else {
+                            S.Limits.Choices = AWidget.Items;
+                        }
+                        AForm = Pick(S.Limits.Choices);
                 }
                 return true;
             }
@@ -233,11 +233,9 @@ private:
             case TAdapter::KeySequence:
                 AForm = values::KeySequenceText(QKeySequence(Value.toString()));
                 return true;
-            case TAdapter::FontCombo:  // the form's font is the program's: a family only iniDefault names
-            case TAdapter::RadioGroup:
+            default:  // a font combo box: the form's font is the program's, a family only iniDefault names
                 return true;
         }
-        return true;
     }
 
     // What a load shows for a missing key: the default (iniDefault, else the
@@ -245,7 +243,7 @@ private:
     // form's value; where neither does, what the type starts as.
     bool Defaults(const QHash<QString, QVariant>& AProperties, const kinds::TControlName& AName, const QString& AForm,
                   TSetting& S) {
-        const QVariant Given = AProperties.value("iniDefault");
+        const QVariant Given = AProperties.value(kinds::csWidgetMarks.Default);
         if (Given.isValid() && !FCheck.Default(AName, S.Section, S.Key, *S.Codec, Given.toString())) return false;
         const QString Default = Given.isValid() ? Given.toString() : AForm;
         if (const std::optional<QString> Shown = kinds::Converted(*S.Codec, Default, S.Limits))

@@ -5,8 +5,10 @@
 
 namespace velkor::kinds {
 
-const TMarkNames csWidgetMarks{"iniKey", "iniDefault", "iniState", "iniColumns"};
-const TMarkNames csQuickMarks{"Velkor.key", "Velkor.defaultValue", "Velkor.state", "Velkor.columns"};
+const TMarkNames csWidgetMarks{"iniKey", "iniSection", "iniDefault", "iniValues", "iniValue", "iniType", nullptr,
+                                "iniState", "iniColumns"};
+const TMarkNames csQuickMarks{"Velkor.key", "Velkor.section", "Velkor.defaultValue", nullptr, "Velkor.value", nullptr,
+                              "Velkor.property", "Velkor.state", "Velkor.columns"};
 
 QString TControlName::Text() const {
     const QString Of = QStringLiteral("of class ") + Class;
@@ -71,9 +73,14 @@ bool TMarkCheck::Default(const TControlName& ACtrl, const QString& ASection, con
             break;
     }
     if (ACodec.Read(ADefault, {})) return true;
+    BadDefault(ACtrl, ASection, AKey, ADefault);
+    return false;
+}
+
+void TMarkCheck::BadDefault(const TControlName& ACtrl, const QString& ASection, const QString& AKey,
+                            const QString& ADefault) {
     Problem(ACtrl, ASection, AKey,
             QStringLiteral("its %1 \"%2\" is not a value it can show").arg(QLatin1String(FNames.Default), ADefault));
-    return false;
 }
 
 QString TMarkCheck::Message() const {

@@ -12,12 +12,19 @@
 
 namespace velkor::kinds {
 
-// What a front end calls its marks, for messages.
+// Every mark a front end reads, by the name it reads it by: the dynamic
+// properties of a Designer form's widgets, the attached properties of a Qt
+// Quick page. nullptr where a front end has no such mark.
 struct TMarkNames {
-    const char* Key;      // "iniKey"
-    const char* Default;  // "iniDefault"
-    const char* State;    // "iniState"
-    const char* Columns;  // "iniColumns"
+    const char* Key;       // iniKey
+    const char* Section;   // iniSection; empty: the set's own
+    const char* Default;   // iniDefault
+    const char* Values;    // iniValues: what a combo box stores per item
+    const char* Value;     // iniValue: what a radio button stores
+    const char* Type;      // iniType: what a control of the program's own holds
+    const char* Property;  // the property that holds the value, where not the kind's
+    const char* State;     // iniState: the section a view's state goes to
+    const char* Columns;   // iniColumns: names of an item view's columns
 };
 extern const TMarkNames csWidgetMarks;
 extern const TMarkNames csQuickMarks;
@@ -48,6 +55,8 @@ public:
     // change later (items filled in code) take any default.
     bool Default(const TControlName& ACtrl, const QString& ASection, const QString& AKey, const TCodec& ACodec,
                  const QString& ADefault);
+    // Records that the default given as a mark is no value the control can show.
+    void BadDefault(const TControlName& ACtrl, const QString& ASection, const QString& AKey, const QString& ADefault);
     // Records a problem of the control; an empty AKey leaves the key out.
     void Problem(const TControlName& ACtrl, const QString& ASection, const QString& AKey, const QString& AWhy);
 

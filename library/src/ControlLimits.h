@@ -1,8 +1,8 @@
 #pragma once
 // What a control's own limits make of a value it is given: a line edit's
-// maximum length and input mask, a range, a number of decimals, a combo box's
-// items. Read from the control without touching it, so that asking never
-// changes what it shows.
+// maximum length and input mask, a combo box's items, a dynamic property.
+// Read from the control without touching it, so that asking never changes
+// what it shows.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -16,11 +16,6 @@ namespace velkor {
 
 // The text a line edit would hold after setText(AText).
 QString LineEditWouldHold(const QLineEdit* AEdit, const QString& AText);
-
-// The control's `minimum` and `maximum` properties, where it has them, and a
-// double's `decimals`.
-values::TIntegerLimits IntegerLimits(const QObject* ACtrl);
-values::TDoubleLimits DoubleLimits(const QObject* ACtrl);
 
 // The texts of a combo box's items, in order.
 QStringList ComboItems(const QComboBox* ACombo);

@@ -9,7 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "WidgetKinds.h"
+#include "ParamPrivate.h"
 
 namespace velkor {
 
@@ -44,11 +44,7 @@ void TWidgetValue::ShowLocked(bool ALocked) {
     if (!Control) return;
     // A choice of radio buttons is its buttons, wherever they sit; the group
     // box around them stays enabled.
-    QList<QWidget*> Widgets;
-    if (dynamic_cast<const TRadioGroupParam*>(&FParam))
-        for (QAbstractButton* Button : RadioButtonsOf(Control)) Widgets << Button;
-    else
-        Widgets << Control;
+    QList<QWidget*> Widgets = Controls();
     // The labels that name them, as a dialog's buddies.
     const QList<QWidget*> Controls = Widgets;
     for (QLabel* Label : Control->window()->findChildren<QLabel*>())

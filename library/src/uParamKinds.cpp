@@ -1,6 +1,6 @@
 // What a program calls on the parameter kinds beyond edits and check boxes:
 // their readers and setters. What the set asks of them is their bound value's
-// (WidgetKinds.cpp).
+// (WidgetAdapters.cpp).
 #include <velkor/uParamKinds.h>
 
 #include <QComboBox>
@@ -8,7 +8,7 @@
 
 #include <velkor/StoredValues.h>
 
-#include "WidgetKinds.h"
+#include "ParamPrivate.h"
 
 namespace {
 
@@ -22,12 +22,12 @@ QVariant UserValue(const TWinControl* ACtrl) {
 }  // namespace
 
 QString TValueParam::AsString() const {
-    const velkor::TStoredValue* Value = velkor::StoredValueOf(*this);
+    const velkor::TWidgetValue* Value = velkor::ValueOf(*this);
     return Value && Ctrl() ? Value->StoredValue() : QString();
 }
 
 void TValueParam::SetString(const QString& val) {
-    if (velkor::TStoredValue* Value = velkor::StoredValueOf(*this); Value && Ctrl()) Value->SetStoredValue(val);
+    if (velkor::TWidgetValue* Value = velkor::ValueOf(*this); Value && Ctrl()) Value->SetStoredValue(val);
 }
 
 int TIntegerParam::AsInteger() const { return UserValue(Ctrl()).toInt(); }

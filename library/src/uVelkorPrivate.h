@@ -4,23 +4,13 @@
 // Shared by the set's source files only.
 #include <velkor/uVelkor.h>
 
-#include <QHash>
 #include <QString>
-#include <optional>
 
+#include "KeyIndex.h"
+#include "ParamPrivate.h"
 #include "SetCore.h"
-#include "WidgetKinds.h"
 
 namespace velkor {
-
-// A section and key, matched as the key comparison matches: ASCII letters in
-// either case.
-struct TKeyName {
-    QString Section;
-    QString Key;
-};
-bool operator==(const TKeyName& A, const TKeyName& B);
-size_t qHash(const TKeyName& AName, size_t ASeed = 0);
 
 class TVelkorPrivate final : public core::TSetCore {
 public:
@@ -28,14 +18,16 @@ public:
 
     // The parameter bound first under a matching key in the section given
     // (empty: the set's own), or nullptr.
-    TParam* Find(const QString& ASection, const QString& AIndent) const;
+    TParam* Find(const QString& ASection, const QString& AIndent) const {
+        return FIndex.Find(*this, FList, ASection, AIndent);
+    }
     // The section of the parameter at AIndex.
     const QString& SectionOf(int AIndex) const { return TSetCore::SectionOf(BindingOf(*FList[AIndex])); }
     // Gives the parameter, bound or to be bound by this set, its section.
     void SetSection(TParam* AParam, const QString& ASection);
     // A parameter in the list, or the set's own section, changed: keys are
     // found afresh.
-    void ForgetIndex() { FIndexValid = false; }
+    void ForgetIndex() { FIndex.Forget(); }
 
     // Connects the control's change signal to ControlChanged, once someone
     // listens to Changed(), hasChangedChanged() or isDefaultChanged().
@@ -78,12 +70,7 @@ protected:
     }
 
 private:
-    void BuildIndex() const;
-
-    // The first parameter under each section and key; built when first
-    // asked after a change.
-    mutable QHash<TKeyName, TParam*> FIndex;
-    mutable bool FIndexValid = false;
+    TKeyIndex FIndex;
 };
 
 }  // namespace velkor

@@ -18,103 +18,11 @@
 #include <utility>
 
 #include "Kinds.h"
+#include "RadioChoice.h"
+#include "Resolver.h"
 #include "VelkorAttached.h"
 
 namespace velkor::quick {
-
-std::optional<QString> TQuickValue::Stored() const {
-    if (!Live()) return std::nullopt;
-    return StoredValue();
-}
-
-bool TQuickValue::ShowStored(const std::optional<QString>& AText) {
-    const std::optional<QString> Text = WouldShow(AText);
-    if (!Text) return false;
-    if (*Text != StoredValue()) SetStoredValue(*Text);
-    return true;
-}
-
-std::optional<QString> TQuickValue::WouldShow(const std::optional<QString>& AText) const {
-    if (!Live()) return std::nullopt;
-    return core::ShownFor(
-        AText, [this](const QString& AStored) { return Converted(AStored); }, [this] { return FDefault; },
-        [this] { return StoredValue(); });
-}
-
-namespace {
-
-// A lock holds an item's enabled at false through a QML Binding, not a
-// plain write: the page's own binding on enabled, or a box above the item
-// that the page enables, would otherwise enable a locked item again. When
-// the lock ends the Binding gives the page back its binding or its value.
-constexpr char csLockBinding[] = "_velkor_lock";
-// Marks an item locked while a box above it was disabled: the value the
-// Binding keeps to give back is then the box's, not the page's.
-constexpr char csLockedInDisabled[] = "_velkor_locked_in_disabled";
-// Without QML, marks an item the form disabled for a lock, so that only
-// those are enabled again when it ends: one the page disabled stays so.
-constexpr char csDisabledForLock[] = "_velkor_disabled_for_lock";
-constexpr char csLockBindingQml[] = "import QtQml\nBinding { property: \"enabled\"; value: false }\n";
-
-QObject* LockBinding(QObject* AControl) {
-    return AControl->findChild<QObject*>(QString::fromLatin1(csLockBinding), Qt::FindDirectChildrenOnly);
-}
-
-void HoldDisabled(QObject* AControl) {
-    if (LockBinding(AControl)) return;
-    const auto* Item = qobject_cast<QQuickItem*>(AControl);
-    if (Item && Item->parentItem() && !Item->parentItem()->isEnabled()) AControl->setProperty(csLockedInDisabled, true);
-    QObject* Binding = nullptr;
-    if (QQmlEngine* Engine = qmlEngine(AControl)) {
-        QQmlComponent Component(Engine);
-        Component.setData(csLockBindingQml, QUrl());
-        Binding = Component.beginCreate(qmlContext(AControl));
-        if (Binding) {
-            Binding->setProperty("target", QVariant::fromValue(AControl));
-            Component.completeCreate();
-        }
-    }
-    if (!Binding) {  // an item made without QML: a plain write is all there is
-        if (AControl->property("enabled").toBool()) {
-            AControl->setProperty("enabled", false);
-            AControl->setProperty(csDisabledForLock, true);
-        }
-        return;
-    }
-    Binding->setObjectName(QString::fromLatin1(csLockBinding));
-    Binding->setParent(AControl);
-}
-
-void LetGo(QObject* AControl) {
-    QObject* Binding = LockBinding(AControl);
-    if (!Binding) {
-        if (AControl->property(csDisabledForLock).toBool()) {
-            AControl->setProperty(csDisabledForLock, QVariant());
-            AControl->setProperty("enabled", true);
-        }
-        return;
-    }
-    Binding->setProperty("when", false);  // gives back the page's binding or value
-    delete Binding;
-    if (AControl->property(csLockedInDisabled).toBool()) {
-        AControl->setProperty(csLockedInDisabled, QVariant());
-        // What the page set on the item itself was hidden by the box: enabled.
-        AControl->setProperty("enabled", true);
-    }
-}
-
-}  // namespace
-
-void TQuickValue::ShowLocked(bool ALocked) {
-    if (!Live()) return;
-    // Mostly nothing was locked and nothing is: one look.
-    if (const TVelkorAttached* Mark = AttachedTo(FItem.data()); !ALocked && (!Mark || !Mark->Locked())) return;
-    QList<QObject*> Marked = Controls();
-    for (QObject* Control : std::as_const(Marked)) ALocked ? HoldDisabled(Control) : LetGo(Control);
-    if (!Marked.contains(FItem.data())) Marked << FItem.data();  // a choice's container or ButtonGroup
-    for (QObject* Item : std::as_const(Marked))
-        if (TVelkorAttached* Mark = AttachedMade(Item)) Mark->SetLocked(ALocked);
-}
 
 namespace {
 
@@ -145,8 +53,9 @@ struct TCodec {
         kinds::TLimits Limits;
         if (!AItem) return Limits;
         const auto Read = [AItem](const char* AName) { return AName ? AItem->property(AName) : QVariant(); };
-        // A range, lowest first, where the item has both ends: an item of no
-        // kind of the table's by the names Qt Quick's own controls use.
+        // A range, lowest first, where the item has both ends: Qt Quick's
+        // controls run from "from" to "to" either way round. An item of no
+        // kind of the table's is read by the names Qt Quick's own use.
         const QVariant From = Read(Kind ? Kind->MinimumProperty : "from");
         const QVariant To = Read(Kind ? Kind->MaximumProperty : "to");
         if (From.isValid() && To.isValid()) {
@@ -160,15 +69,6 @@ struct TCodec {
     }
 };
 
-// The codec of a property of this type, as the widget kinds store it; a
-// text is one line. Nothing for a type without a stored form.
-std::optional<TCodec> CodecOf(QMetaType AType) {
-    if (AType.id() == QMetaType::QString) return TCodec{&kinds::CodecOf(kinds::TForm::Line), nullptr};
-    const kinds::TCodec* Codec = kinds::CodecOfType(AType.id());
-    if (!Codec) return std::nullopt;
-    return TCodec{Codec, nullptr};
-}
-
 // An item bound through one of its properties.
 class TPropertyValue final : public TQuickValue {
 public:
@@ -180,18 +80,20 @@ public:
         if (!Value.isValid() || !Value.convert(FProperty.metaType())) return std::nullopt;
         return FCodec.Text(Value);
     }
-    kinds::TLimits Limits() const override { return FCodec.LimitsOf(FItem); }
     void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override { Connect(FItem, FProperty, AReceiver, ASlot); }
-
-protected:
     QString StoredValue() const override { return FCodec.Text(FProperty.read(FItem)); }
     std::optional<QString> Converted(const QString& AText) const override {
+        if (!Live()) return std::nullopt;
         const std::optional<QVariant> Value = FCodec.Read(AText, FItem);
         if (!Value) return std::nullopt;
         return FCodec.Text(*Value);
     }
-    void SetStoredValue(const QString& AText) override {
-        if (const std::optional<QVariant> Value = FCodec.Read(AText, FItem)) FProperty.write(FItem, *Value);
+    bool SetStoredValue(const QString& AText) override {
+        if (!Live()) return false;
+        const std::optional<QVariant> Value = FCodec.Read(AText, FItem);
+        if (!Value) return false;
+        FProperty.write(FItem, *Value);
+        return true;
     }
 
 private:
@@ -210,37 +112,47 @@ public:
         if (!AValue.isValid()) return std::nullopt;
         return AValue.toString();
     }
-    kinds::TLimits Limits() const override {
-        kinds::TLimits Limits;
-        if (Editable()) return Limits;
-        Limits.OldForms = Items(false);
-        Limits.Choices = HasValues() ? Items(true) : Limits.OldForms;
-        return Limits;
-    }
     void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override {
         WatchProperty(FItem, "currentIndex", AReceiver, ASlot);
         WatchProperty(FItem, "editText", AReceiver, ASlot);
     }
-
-protected:
     QString StoredValue() const override {
-        if (Editable()) return FItem->property("editText").toString();
-        if (HasValues()) return FItem->property("currentValue").toString();
-        return FItem->property("currentText").toString();
+        switch (Stores()) {
+            case kinds::TComboStores::Text:
+                return FItem->property("editText").toString();
+            case kinds::TComboStores::Values:
+                return FItem->property("currentValue").toString();
+            default:
+                return FItem->property("currentText").toString();
+        }
     }
     std::optional<QString> Converted(const QString& AText) const override {
-        if (Editable()) return AText;
+        if (!Live()) return std::nullopt;
+        if (Stores() == kinds::TComboStores::Text) return AText;
         return kinds::Converted(kinds::CodecOf(kinds::TForm::Choice), AText, Limits());
     }
-    void SetStoredValue(const QString& AText) override {
-        const QStringList Choices = Items(HasValues() && !Editable());
-        FItem->setProperty("currentIndex", static_cast<int>(Choices.indexOf(AText)));
-        if (Editable()) FItem->setProperty("editText", AText);
+    bool SetStoredValue(const QString& AText) override {
+        const std::optional<QString> Text = Converted(AText);
+        if (!Text) return false;
+        const kinds::TComboStores How = Stores();
+        const QStringList Choices = Items(How == kinds::TComboStores::Values);
+        FItem->setProperty("currentIndex", static_cast<int>(Choices.indexOf(*Text)));
+        if (How == kinds::TComboStores::Text) FItem->setProperty("editText", *Text);
+        return true;
     }
 
 private:
-    bool Editable() const { return FItem->property("editable").toBool(); }
-    bool HasValues() const { return !FItem->property("valueRole").toString().isEmpty(); }
+    // A value role is what iniValues is to a widget's combo box.
+    kinds::TComboStores Stores() const {
+        return kinds::ComboStores(FItem->property("editable").toBool(),
+                                  !FItem->property("valueRole").toString().isEmpty(), false);
+    }
+    kinds::TLimits Limits() const {
+        kinds::TLimits Limits;
+        Limits.OldForms = Items(false);
+        Limits.Choices = Stores() == kinds::TComboStores::Values ? Items(true) : Limits.OldForms;
+        return Limits;
+    }
     // Every item's text, or its value as text.
     QStringList Items(bool AValues) const {
         QStringList Result;
@@ -275,11 +187,9 @@ void RadioButtonsIn(const QQuickItem* AItem, QList<QObject*>& AButtons) {
 }
 
 // One key for a choice of radio buttons, those of a ButtonGroup or those a
-// container item holds: stored as the checked button's Velkor.value, or its
-// objectName where it has none. A stored objectName still selects its button.
-class TRadioValue final : public TQuickValue {
-    Q_OBJECT
-
+// container item holds, by the kinds' rules of a choice: the checked
+// button's Velkor.value, or its objectName where it has none.
+class TRadioValue final : public TQuickValue, private kinds::TRadioButtons {
 public:
     using TQuickValue::TQuickValue;
 
@@ -287,57 +197,19 @@ public:
         if (!AValue.isValid()) return std::nullopt;
         return Converted(AValue.toString());
     }
-    kinds::TLimits Limits() const override {
-        kinds::TLimits Limits;
-        for (QObject* Button : Buttons()) {
-            Limits.Choices << ValueOf(Button);
-            Limits.OldForms << Button->objectName();
-        }
-        return Limits;
-    }
-    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override {
-        FReceiver = AReceiver;
-        FSlot = ASlot;
-        for (QObject* Button : Buttons()) connect(Button, SIGNAL(checkedChanged()), this, SLOT(Toggled()));
-    }
-
-protected:
-    QString StoredValue() const override {
-        for (QObject* Button : Buttons())
-            if (Button->property("checked").toBool()) return ValueOf(Button);
-        return QString();
-    }
+    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override { kinds::radio::Watch(*this, AReceiver, ASlot); }
+    QString StoredValue() const override { return kinds::radio::Stored(*this); }
     std::optional<QString> Converted(const QString& AText) const override {
-        // None checked is a value of its own where it is the default.
-        if (AText.isEmpty()) return Default().isEmpty() ? std::optional<QString>(QString()) : std::nullopt;
-        return kinds::Converted(kinds::CodecOf(kinds::TForm::Choice), AText, Limits());
+        if (!Live()) return std::nullopt;
+        return kinds::radio::Converted(*this, AText, FDefault);
     }
-    void SetStoredValue(const QString& AText) override {
-        if (AText.isEmpty()) {
-            for (QObject* Button : Buttons()) Button->setProperty("checked", false);
-            return;
-        }
-        for (QObject* Button : Buttons())
-            if (ValueOf(Button) == AText) {
-                Button->setProperty("checked", true);
-                return;
-            }
-    }
-
-private Q_SLOTS:
-    // One change of choice toggles two buttons: only the one checked counts.
-    void Toggled() {
-        if (sender() && sender()->property("checked").toBool() && FReceiver) FSlot.invoke(FReceiver);
-    }
+    bool SetStoredValue(const QString& AText) override { return Live() && kinds::radio::Show(*this, AText, FDefault); }
 
 protected:
     QList<QObject*> Controls() const override { return Buttons(); }
 
 private:
-    QPointer<QObject> FReceiver;  // what Watch was given
-    QMetaMethod FSlot;
-
-    QList<QObject*> Buttons() const {
+    QList<QObject*> Buttons() const override {
         QList<QObject*> Result;
         if (FItem->inherits("QQuickButtonGroup")) {
             const QQmlListReference List(FItem, "buttons");
@@ -347,10 +219,11 @@ private:
         }
         return Result;
     }
-    static QString ValueOf(const QObject* AButton) {
+    QString ValueOf(const QObject* AButton) const override {
         const TVelkorAttached* Mark = AttachedTo(AButton);
         return Mark && Mark->Value().isValid() ? Mark->Value().toString() : AButton->objectName();
     }
+    void SetChecked(QObject* AButton, bool AChecked) const override { AButton->setProperty("checked", AChecked); }
 };
 
 // The table's kind for the item's class or the closest class it derives from.
@@ -361,54 +234,53 @@ const kinds::TControlKind* KindOf(const QObject* AItem) {
     return nullptr;
 }
 
-std::unique_ptr<TQuickValue> PropertyValue(QObject* AItem, const char* AName, std::optional<TCodec> ACodec,
-                                           QString& AWhy) {
-    const QMetaObject* Meta = AItem->metaObject();
-    const QMetaProperty Property = Meta->property(Meta->indexOfProperty(AName));
-    if (!Property.isValid()) {
-        AWhy = QStringLiteral("it has no property \"%1\"").arg(QLatin1String(AName));
-        return nullptr;
+// The item's facts, for the kinds' resolver.
+kinds::TControlFacts FactsOf(QObject* AItem, const QString& AProperty) {
+    kinds::TControlFacts F;
+    F.Toolkit = kinds::TToolkit::Quick;
+    F.Kind = KindOf(AItem);
+    if (!AProperty.isEmpty()) {
+        const QMetaObject* Meta = AItem->metaObject();
+        const QMetaProperty Property = Meta->property(Meta->indexOfProperty(AProperty.toUtf8().constData()));
+        F.OwnProperty = true;
+        F.Property = {AProperty, Property.isValid() ? Property.metaType().id() : 0, Property.isWritable()};
     }
-    if (!Property.isWritable()) {
-        AWhy = QStringLiteral("its property \"%1\" cannot be written").arg(QLatin1String(AName));
-        return nullptr;
+    F.Checkable = AItem->property("checkable").toBool();
+    F.Editable = AItem->property("editable").toBool();
+    F.HasItems = AItem->property("count").toInt() > 0;
+    F.HasValues = !AItem->property("valueRole").toString().isEmpty();
+    if (AItem->inherits("QQuickButtonGroup")) {
+        F.HasButtons = QQmlListReference(AItem, "buttons").count() > 0;
+    } else if (const auto* Item = qobject_cast<const QQuickItem*>(AItem); Item && !F.Kind) {
+        QList<QObject*> Buttons;
+        RadioButtonsIn(Item, Buttons);
+        F.HasRadioChildren = !Buttons.isEmpty();
     }
-    if (!ACodec) ACodec = CodecOf(Property.metaType());
-    if (!ACodec) {
-        AWhy = QStringLiteral("its property \"%1\" is of type %2, which has no stored form")
-                   .arg(QLatin1String(AName), QLatin1String(Property.metaType().name()));
-        return nullptr;
-    }
-    return std::make_unique<TPropertyValue>(AItem, Property, std::move(*ACodec));
+    return F;
 }
 
 }  // namespace
 
 std::unique_ptr<TQuickValue> NewQuickValue(QObject* AItem, const QString& AProperty, QString& AWhy) {
-    if (!AProperty.isEmpty()) return PropertyValue(AItem, AProperty.toUtf8().constData(), std::nullopt, AWhy);
-    if (const kinds::TControlKind* Kind = KindOf(AItem)) switch (Kind->Adapter) {
-            case kinds::TAdapter::Combo:
-                return std::make_unique<TComboValue>(AItem);
-            case kinds::TAdapter::RadioGroup:
-                return std::make_unique<TRadioValue>(AItem);
-            case kinds::TAdapter::Checkable:
-                if (!AItem->property("checkable").toBool()) {
-                    AWhy = QStringLiteral("a button that cannot be checked holds no value");
-                    return nullptr;
-                }
-                [[fallthrough]];
-            default:
-                return PropertyValue(AItem, Kind->ValueProperty, TCodec{&kinds::CodecOf(Kind->Form), Kind}, AWhy);
-        }
-    if (const auto* Item = qobject_cast<const QQuickItem*>(AItem)) {
-        QList<QObject*> Buttons;
-        RadioButtonsIn(Item, Buttons);
-        if (!Buttons.isEmpty()) return std::make_unique<TRadioValue>(AItem);
+    const kinds::TControlFacts Facts = FactsOf(AItem, AProperty);
+    const kinds::TResolved Kind = kinds::Resolve(Facts);
+    if (!Kind) {
+        AWhy = Kind.Problem;
+        return nullptr;
     }
-    AWhy = QStringLiteral("it is of a kind without a value to store; name one with Velkor.property");
-    return nullptr;
+    switch (Kind.Adapter) {
+        case kinds::TAdapter::Combo:
+            return std::make_unique<TComboValue>(AItem);
+        case kinds::TAdapter::RadioGroup:
+            return std::make_unique<TRadioValue>(AItem);
+        default: {
+            const QMetaObject* Meta = AItem->metaObject();
+            const QByteArray Name = AProperty.isEmpty() ? QByteArray(Facts.Kind->ValueProperty) : AProperty.toUtf8();
+            const QMetaProperty Property = Meta->property(Meta->indexOfProperty(Name.constData()));
+            return std::make_unique<TPropertyValue>(AItem, Property, TCodec{Kind.Codec, AProperty.isEmpty() ? Facts.Kind : nullptr});
+        }
+    }
 }
 
 }  // namespace velkor::quick
 
-#include "QuickKinds.moc"

@@ -1,7 +1,9 @@
 #pragma once
 // The Qt Quick control kinds a settings form binds: each keeps an item's
 // value in the same stored form as the widget kind of the same control, so
-// that a file saved by either front end loads identically in the other.
+// that a file saved by either front end loads identically in the other. The
+// kind is the kinds' resolver's; an item adapter adds only the glue to the
+// set core's value skeleton.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -9,13 +11,12 @@
 #include <memory>
 #include <optional>
 
-#include "BoundValue.h"
+#include "ShownValue.h"
 
 namespace velkor::quick {
 
-// One bound item. The text shown is a stored text that converts, else the
-// default, else what the item shows already.
-class TQuickValue : public QObject, public core::TBoundValue {
+// One bound item, held by a guarded pointer.
+class TQuickValue : public QObject, public core::TShownValue {
     Q_OBJECT
 
 public:
@@ -24,14 +25,10 @@ public:
     bool Live() const override { return !FItem.isNull(); }
     // The bound item; nullptr once it is destroyed.
     QObject* Item() const { return FItem.data(); }
-    std::optional<QString> Stored() const override;
-    bool ShowStored(const std::optional<QString>& AText) override;
-    std::optional<QString> WouldShow(const std::optional<QString>& AText) const override;
-    // Disables the controls for a lock, and enables again those it disabled.
+    // Disables the controls for a lock, and enables again those it disabled
+    // (QuickLocks.cpp).
     void ShowLocked(bool ALocked) override;
 
-    QString Default() const override { return FDefault; }
-    void SetDefault(const QString& AStored) override { FDefault = AStored; }
     // A value of the bound property's type in stored form; nothing where it
     // is not one.
     virtual std::optional<QString> StoredOf(const QVariant& AValue) const = 0;
@@ -41,21 +38,11 @@ signals:
     void Changed();
 
 protected:
-    // The item's value in stored form; the item is there.
-    virtual QString StoredValue() const = 0;
-    // The stored form the item would show for AText, within its limits;
-    // nothing where the text does not convert.
-    virtual std::optional<QString> Converted(const QString& AText) const = 0;
-    // Shows a text that Converted gave.
-    virtual void SetStoredValue(const QString& AText) = 0;
     // The items a user changes the value with: the bound item itself, or a
     // choice's buttons.
     virtual QList<QObject*> Controls() const { return {FItem.data()}; }
 
     QPointer<QObject> FItem;
-
-private:
-    QString FDefault;
 };
 
 // A new bound value for the item: its kind from the property named, or else

@@ -5,13 +5,13 @@
 
 #include <QCoreApplication>
 #include <QMetaMethod>
-#include <QRegularExpression>
 #include <QSet>
-#include <QUrl>
 #include <QtQml/qqml.h>
 #include <optional>
 #include <vector>
 
+#include "LocalPath.h"
+#include "MarkWalk.h"
 #include "Marks.h"
 #include "QuickKinds.h"
 #include "SetCore.h"
@@ -85,76 +85,20 @@ void ForChildren(const QObject* AObject, TVisit&& AVisit) {
             AVisit(Child);
 }
 
-// The local file a fileName names: a path (a relative one from the current
-// folder), or a file: URL of this machine. Anything else is some other
-// place, which is never read or written; AWhy then says what it is.
-std::optional<QString> LocalPathOf(const QString& AText, QString& AWhy) {
-    if (AText.isEmpty()) {
-        AWhy = QStringLiteral("it is empty");
-        return std::nullopt;
-    }
-    if (AText.startsWith(u':')) {
-        AWhy = QStringLiteral("it names a Qt resource, which cannot be written");
-        return std::nullopt;
-    }
-    // A path may hold a colon, but where one ends a leading word that could
-    // be a URL's scheme, the text is taken for a URL.
-    static const QRegularExpression csScheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
-    const QRegularExpressionMatch Scheme = csScheme.match(AText);
-    if (!Scheme.hasMatch()) return AText;
-    const QString Name = Scheme.captured(1).toLower();
-    if (Name.size() == 1) {
-        AWhy = QStringLiteral("it is a Windows drive path, not a path of this system");
-        return std::nullopt;
-    }
-    if (Name == QLatin1String("qrc")) {
-        AWhy = QStringLiteral("it names a Qt resource, which cannot be written");
-        return std::nullopt;
-    }
-    if (Name != QLatin1String("file")) {
-        AWhy = QStringLiteral("it is a %1: URL, not a local file").arg(Name);
-        return std::nullopt;
-    }
-    const QUrl Url(AText, QUrl::StrictMode);
-    if (!Url.isValid() || Url.hasQuery() || Url.hasFragment()) {
-        AWhy = QStringLiteral("it is not a file: URL of a file");
-        return std::nullopt;
-    }
-    if (!Url.host().isEmpty() && Url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) {
-        AWhy = QStringLiteral("it names a file on the host \"%1\", not on this machine").arg(Url.host());
-        return std::nullopt;
-    }
-    const QString Path = Url.path(QUrl::FullyDecoded);
-    if (!Path.startsWith(u'/')) {
-        AWhy = QStringLiteral("a file: URL needs an absolute path");
-        return std::nullopt;
-    }
-    return Path;
-}
-
 }  // namespace
 
 void TSettingsFormPrivate::Bind() {
-    struct TMarked {
-        QObject* Item;
-        const TVelkorAttached* Mark;
-        QString Section;  // empty: the form's own
-    };
-    std::vector<TMarked> Marked;
-    QSet<const QObject*> Seen;
-    // Depth first, each item's section its own Velkor.section or the one above it.
-    const std::function<void(const QObject*, const QString&)> Visit = [&](const QObject* AParent,
-                                                                          const QString& AAbove) {
-        ForChildren(AParent, [&](QObject* AChild) {
-            if (Seen.contains(AChild)) return;
-            Seen.insert(AChild);
-            const TVelkorAttached* Mark = AttachedTo(AChild);
-            const QString Section = Mark && !Mark->Section().isEmpty() ? Mark->Section() : AAbove;
-            if (Mark && Mark->Marked()) Marked.push_back({AChild, Mark, Section});
-            Visit(AChild, Section);
+    const std::vector<kinds::TMarkedNode<const QObject*>> Marked = kinds::WalkMarks<const QObject*>(
+        &Q, QString(),
+        [](const QObject* AParent, auto&& APush) { ForChildren(AParent, [&](QObject* AChild) { APush(AChild); }); },
+        [](const QObject* AObject) {
+            kinds::TMarksRead Read;
+            if (const TVelkorAttached* Mark = AttachedTo(AObject)) {
+                if (Mark->Marked()) Read.Key = Mark->Key();
+                if (Mark->Sectioned()) Read.Section = Mark->Section();
+            }
+            return Read;
         });
-    };
-    Visit(&Q, QString());
 
     kinds::TMarkCheck Check(kinds::csQuickMarks, SectionIndent());
     for (const TBound& B : FBound)
@@ -165,15 +109,17 @@ void TSettingsFormPrivate::Bind() {
     auto ReportNew = [&, Told = qsizetype(0)]() mutable {
         for (; Told < Check.Problems().size(); ++Told) Report(QStringLiteral("Cannot bind ") + Check.Problems()[Told]);
     };
-    for (const TMarked& M : Marked) {
-        const QString& Key = M.Mark->Key();
-        const kinds::TControlName Name{M.Item->objectName(), TypeName(M.Item)};
+    for (const kinds::TMarkedNode<const QObject*>& M : Marked) {
+        QObject* const Item = const_cast<QObject*>(M.Node);  // the page's: the form binds to it
+        const TVelkorAttached* const Mark = AttachedTo(Item);
+        const QString& Key = M.Key;
+        const kinds::TControlName Name{Item->objectName(), TypeName(Item)};
         if (!Check.Key(Name, M.Section, Key)) {
             ReportNew();
             continue;
         }
         QString Why;
-        std::unique_ptr<TQuickValue> Value = NewQuickValue(M.Item, M.Mark->Property(), Why);
+        std::unique_ptr<TQuickValue> Value = NewQuickValue(Item, Mark->Property(), Why);
         if (!Value) {
             Check.Problem(Name, M.Section, Key, Why);
             ReportNew();
@@ -181,12 +127,10 @@ void TSettingsFormPrivate::Bind() {
         }
         // The default is the item's value now, unless its mark gives one.
         std::optional<QString> Default = Value->Stored();
-        if (M.Mark->DefaultValue().isValid()) {
-            Default = Value->StoredOf(M.Mark->DefaultValue());
+        if (Mark->DefaultValue().isValid()) {
+            Default = Value->StoredOf(Mark->DefaultValue());
             if (!Default) {
-                Check.Problem(Name, M.Section, Key,
-                              QStringLiteral("its %1 \"%2\" is not a value it can show")
-                                  .arg(QLatin1String(kinds::csQuickMarks.Default), M.Mark->DefaultValue().toString()));
+                Check.BadDefault(Name, M.Section, Key, Mark->DefaultValue().toString());
                 ReportNew();
                 continue;
             }

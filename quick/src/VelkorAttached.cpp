@@ -10,6 +10,7 @@ void TVelkorAttached::SetKey(const QString& AKey) {
 
 void TVelkorAttached::SetSection(const QString& ASection) {
     FSection = ASection;
+    FSectioned = true;
     emit markChanged();
 }
 

@@ -28,6 +28,8 @@ public:
     // an item that only names a section or a value is no binding.
     bool Marked() const { return FMarked; }
     const QString& Section() const { return FSection; }
+    // A section was given, even an empty one: an empty one is the form's own.
+    bool Sectioned() const { return FSectioned; }
     void SetSection(const QString& ASection);
     const QVariant& DefaultValue() const { return FDefaultValue; }
     void SetDefaultValue(const QVariant& AValue);
@@ -47,6 +49,7 @@ private:
     QString FKey;
     bool FMarked = false;
     QString FSection;
+    bool FSectioned = false;
     QVariant FDefaultValue;
     QString FProperty;
     QVariant FValue;

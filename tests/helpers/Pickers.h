@@ -2,6 +2,7 @@
 // An application's own choosers, each holding one value type through its
 // user property, as a form built in Designer promotes them.
 #include <QColor>
+#include <QDate>
 #include <QFont>
 #include <QStringList>
 #include <QUrl>
@@ -57,4 +58,88 @@ public:
 
 private:
     QStringList FTags{QStringLiteral("default")};
+};
+
+class PathPicker : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString path READ Path WRITE SetPath USER true)
+
+public:
+    using QWidget::QWidget;
+    QString Path() const { return FPath; }
+    void SetPath(const QString& APath) { FPath = APath; }
+
+private:
+    QString FPath;
+};
+
+class SizePicker : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(qint64 size READ Size WRITE SetSize USER true)
+
+public:
+    using QWidget::QWidget;
+    qint64 Size() const { return FSize; }
+    void SetSize(qint64 ASize) { FSize = ASize; }
+
+private:
+    qint64 FSize = 5000000000;
+};
+
+class CountPicker : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(quint64 count READ Count WRITE SetCount USER true)
+
+public:
+    using QWidget::QWidget;
+    quint64 Count() const { return FCount; }
+    void SetCount(quint64 ACount) { FCount = ACount; }
+
+private:
+    quint64 FCount = 1;
+};
+
+class RatioPicker : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(double ratio READ Ratio WRITE SetRatio USER true)
+
+public:
+    using QWidget::QWidget;
+    double Ratio() const { return FRatio; }
+    void SetRatio(double ARatio) { FRatio = ARatio; }
+
+private:
+    double FRatio = 1.5;
+};
+
+// A date of any year QDate holds: QDateEdit stops at 9999.
+class DayPicker : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QDate day READ Day WRITE SetDay USER true)
+
+public:
+    using QWidget::QWidget;
+    QDate Day() const { return FDay; }
+    void SetDay(QDate ADay) { FDay = ADay; }
+
+private:
+    QDate FDay{2020, 1, 2};
+};
+
+// A range of the program's own, which nothing keeps from being crossed.
+class RangePicker : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int value READ Value WRITE SetValue USER true)
+    Q_PROPERTY(int minimum MEMBER FMinimum)
+    Q_PROPERTY(int maximum MEMBER FMaximum)
+
+public:
+    using QWidget::QWidget;
+    int Value() const { return FValue; }
+    void SetValue(int AValue) { FValue = AValue; }
+    int FMinimum = 10;
+    int FMaximum = 5;
+
+private:
+    int FValue = 7;
 };
