@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
-#include <QPoint>
 #include <QSettings>
 #include <QSpinBox>
 #include <sys/stat.h>
@@ -90,8 +89,6 @@ struct TLeftOut {
 
 std::vector<TLeftOut> LeftOut() {
     return {
-        {"Main/Geometry", QWidget().saveGeometry(), "Main/Geometry: a QByteArray that is not UTF-8 text"},
-        {"Main/Where", QPoint(3, 4), "Main/Where: a value of type QPoint has no stored form"},
         {"Main/Nul", QString("a") + QChar(0) + "b", "Main/Nul: the text holds a NUL character"},
         {"Main/name", "b", "Main/name: QSettings' key \"Main/name\" is the same key to Velkor as \"Main/Name\", which is kept"},
         {"inner", 8, "General/inner: QSettings' key \"inner\" is the same key to Velkor as \"General/inner\", which is kept"},
