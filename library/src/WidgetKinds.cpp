@@ -503,6 +503,7 @@ TMaker PropertyMaker(const QMetaProperty& AUser, QString& AWhy) {
             case TForm::Boolean:
                 return Maker<TBooleanParam, TPropertyValue>();
             case TForm::String:
+            case TForm::Escaped:
                 return Maker<TStringParam, TPropertyValue>();
             case TForm::Date:
             case TForm::Time:
