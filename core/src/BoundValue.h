@@ -42,6 +42,8 @@ public:
     // not to be enabled. Told by a load that finds the key locked, and by the
     // next that finds it free.
     virtual void ShowLocked(bool /*ALocked*/) {}
+    // The control, for messages; nullptr where there is none.
+    virtual const QObject* Control() const { return nullptr; }
 };
 
 // What a kind with a stored form of its own shows for a stored text: the text

@@ -1,5 +1,7 @@
 #include "SetCore.h"
 
+#include "IniNames.h"
+#include "Marks.h"
 #include "PathWatch.h"
 
 #include <velkor/SysUtils.h>
@@ -152,7 +154,13 @@ QStringList TSetCore::Save() {
     EndReads.dismiss();
     if (Layered) Layered->EndReads();
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
-    const bool AnyKept = ini::WriteMerged(*FIniFile, Writes);
+    bool AnyKept = false;
+    try {
+        AnyKept = ini::WriteMerged(*FIniFile, Writes);
+    } catch (const EIniFileException& E) {
+        if (E.Kind() == ieRefused) ThrowRefused(E);
+        throw;
+    }
 
     // Untouched controls whose key another program changed show what the file
     // kept, as following would show it.
@@ -171,6 +179,25 @@ QStringList TSetCore::Save() {
     }
     if (FFollowFile) FSeen = StoredValues();  // our own change is no news
     return Kept;
+}
+
+void TSetCore::ThrowRefused(const EIniFileException& AError) const {
+    // The engine names the file and the reason; the user needs the control.
+    // Asked only after a refusal, so that a save pays nothing for it.
+    for (std::size_t I = 0, N = Count(); I < N; ++I) {
+        const TSlot Slot = At(I);
+        const std::optional<QString> Text = Slot.Value.Stored();
+        if (!Text) continue;
+        const QString& Section = SectionOf(Slot.Binding);
+        if (TIniFile::Refusal(Section, Slot.Binding.Key, *Text).isEmpty() && ini::EncodingHolds(*FIniFile, *Text))
+            continue;
+        const QObject* Ctrl = Slot.Value.Control();
+        const kinds::TControlName Name{Ctrl ? Ctrl->objectName() : QString(),
+                                       Ctrl ? QLatin1String(Ctrl->metaObject()->className()) : QStringLiteral("?")};
+        throw EIniFileException(
+            AError.Message() + QStringLiteral("; %1, key \"%2\"").arg(Name.Text(), this->Name(Slot.Binding)), ieRefused);
+    }
+    throw AError;
 }
 
 bool TSetCore::HasChanged() const {

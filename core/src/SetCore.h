@@ -106,6 +106,10 @@ protected:
     // Another program changed the stored values of these keys (see Name).
     virtual void FileChanged(const QStringList& AKeys) = 0;
 
+    // Throws AError, a save's refusal, naming the key and control whose
+    // value it refused.
+    [[noreturn]] void ThrowRefused(const EIniFileException& AError) const;
+
     // Marks the set's own changes to the controls for as long as it lives.
     class TQuietScope {
     public:

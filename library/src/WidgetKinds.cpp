@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBox>
+#include <algorithm>
 #include <typeinfo>
 
 #include <velkor/StoredValues.h>
@@ -69,6 +70,17 @@ QVariant Read(const QObject* AObject, const char* AName) {
 
 namespace values = velkor::values;
 
+// A one-line control's text in stored form: line breaks a paste put there
+// are stored as the spaces the control shows for them, since a key holds
+// one line, and a save must not fail on what the user could type.
+QString OneLine(const QString& AText) {
+    const auto Break = [](QChar C) { return C == u'\n' || C == u'\r'; };
+    if (std::none_of(AText.cbegin(), AText.cend(), Break)) return AText;
+    QString Line = AText;
+    std::replace_if(Line.begin(), Line.end(), Break, u' ');
+    return Line;
+}
+
 // An edit box: its text, loaded as text or as an integer as the default type
 // says, and not at all for a Boolean default.
 class TEditValue final : public TWidgetValue {
@@ -77,7 +89,7 @@ public:
 
     std::optional<QString> Stored() const override {
         if (!Edit()) return std::nullopt;
-        return Edit()->text();
+        return OneLine(Edit()->text());
     }
     bool ShowStored(const std::optional<QString>& AText) override {
         if (!Edit() || FParam.DefaultType() == dtBoolean) return false;  // an edit has no Boolean form
@@ -229,7 +241,8 @@ public:
         const QComboBox* Combo = Box();
         if (!Combo) return QString();
         const int Index = Combo->currentIndex();
-        if (Combo->isEditable() || Index < 0) return Combo->currentText();
+        if (Combo->isEditable()) return OneLine(Combo->currentText());
+        if (Index < 0) return Combo->currentText();
         // Only the current item's choice: no list of them all.
         QStringList Values;
         switch (ComboStores(Combo, Values)) {

@@ -52,6 +52,7 @@ public:
 
     TWidgetValue* Value() override { return this; }
     bool Live() const override { return FParam.Ctrl() != nullptr; }
+    const QObject* Control() const override { return FParam.Ctrl(); }
     // As the default type gives it.
     QString Default() const override;
     // As a text default.

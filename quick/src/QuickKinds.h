@@ -22,6 +22,7 @@ public:
     explicit TQuickValue(QObject* AItem) : FItem(AItem) {}
 
     bool Live() const override { return !FItem.isNull(); }
+    const QObject* Control() const override { return FItem.data(); }
     // The bound item; nullptr once it is destroyed.
     QObject* Item() const { return FItem.data(); }
     std::optional<QString> Stored() const override;
