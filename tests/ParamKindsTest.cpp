@@ -368,6 +368,30 @@ TEST_F(ParamKindsTest, EveryKindSavesLoadsAndFallsBackToItsDefault) {
     }
 }
 
+// Bound in code, as by BindForm: what the control shows when bound is its
+// default, for a missing key and for RestoreDefaults.
+TEST_F(ParamKindsTest, EveryKindBoundInCodeDefaultsToWhatItShowsAsInBindForm) {
+    for (const KindCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QFile::remove(Path("s.ini"));
+        auto ByForm = MakeForm(C);
+        const QString FormDefault = Shows(ByForm->Set.FParamList[0]);
+        QWidget Window;
+        QWidget* Ctrl = C.Make(&Window);
+        TVelkor Set;
+        Set.SetIniFile(&Ini);
+        TParam* P = Set.Binding(Ctrl, "K");
+        ASSERT_TRUE(P);
+        Set.LoadParams();
+        EXPECT_EQ(Shows(P), FormDefault);
+        EXPECT_TRUE(Set.IsDefault());
+        C.Change(Ctrl);
+        ASSERT_NE(Shows(P), FormDefault);
+        Set.RestoreDefaults();
+        EXPECT_EQ(Shows(P), FormDefault);
+    }
+}
+
 TEST_F(ParamKindsTest, MultiLineTextEscapesRoundTripAndPlainTextReadsAsItself) {
     // Text -> stored form. Qt's text edits turn CR into a paragraph break, so
     // CR is checked here, on the form itself.

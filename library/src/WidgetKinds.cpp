@@ -306,7 +306,13 @@ class TFontComboValue final : public TStoredValue {
 public:
     using TStoredValue::TStoredValue;
 
-    QString StoredValue() const override { return Box() ? Box()->currentFont().family() : QString(); }
+    // The family it shows: an untouched box shows the family the default
+    // font resolves to, while the font itself names an alias ("Sans Serif").
+    QString StoredValue() const override {
+        const QFontComboBox* Combo = Box();
+        if (!Combo) return QString();
+        return Combo->currentIndex() >= 0 ? Combo->currentText() : Combo->currentFont().family();
+    }
     std::optional<QString> Converted(const QString& AText) const override {
         if (!Box()) return std::nullopt;
         const std::optional<QString> Family = kinds::Converted(kinds::CodecOf(TForm::FontFamily), AText, {});
