@@ -157,9 +157,8 @@ QStringList TSetCore::Save() {
     bool AnyKept = false;
     try {
         AnyKept = ini::WriteMerged(*FIniFile, Writes);
-    } catch (const EIniFileException& E) {
-        if (E.Kind() == ieRefused) ThrowRefused(E);
-        throw;
+    } catch (...) {
+        ini::RethrowRefusal(std::current_exception(), [this] { return Refused(); });
     }
 
     // Untouched controls whose key another program changed show what the file
@@ -181,23 +180,22 @@ QStringList TSetCore::Save() {
     return Kept;
 }
 
-void TSetCore::ThrowRefused(const EIniFileException& AError) const {
+QString TSetCore::Refused() const {
     // The engine names the file and the reason; the user needs the control.
     // Asked only after a refusal, so that a save pays nothing for it.
     for (std::size_t I = 0, N = Count(); I < N; ++I) {
         const TSlot Slot = At(I);
         const std::optional<QString> Text = Slot.Value.Stored();
         if (!Text) continue;
-        const QString& Section = SectionOf(Slot.Binding);
-        if (TIniFile::Refusal(Section, Slot.Binding.Key, *Text).isEmpty() && ini::EncodingHolds(*FIniFile, *Text))
+        if (TIniFile::Refusal(SectionOf(Slot.Binding), Slot.Binding.Key, *Text).isEmpty() &&
+            ini::EncodingHolds(*FIniFile, *Text))
             continue;
         const QObject* Ctrl = Slot.Value.Control();
         const kinds::TControlName Name{Ctrl ? Ctrl->objectName() : QString(),
                                        Ctrl ? QLatin1String(Ctrl->metaObject()->className()) : QStringLiteral("?")};
-        throw EIniFileException(
-            AError.Message() + QStringLiteral("; %1, key \"%2\"").arg(Name.Text(), this->Name(Slot.Binding)), ieRefused);
+        return QStringLiteral("%1, key \"%2\"").arg(Name.Text(), this->Name(Slot.Binding));
     }
-    throw AError;
+    return QString();
 }
 
 bool TSetCore::HasChanged() const {

@@ -106,9 +106,9 @@ protected:
     // Another program changed the stored values of these keys (see Name).
     virtual void FileChanged(const QStringList& AKeys) = 0;
 
-    // Throws AError, a save's refusal, naming the key and control whose
-    // value it refused.
-    [[noreturn]] void ThrowRefused(const EIniFileException& AError) const;
+    // The control and key whose value a save's refusal was about, as
+    // messages name them; empty where none is found.
+    QString Refused() const;
 
     // Marks the set's own changes to the controls for as long as it lives.
     class TQuietScope {
