@@ -14,7 +14,7 @@
 /// What ImportQSettings did.
 struct TImportResult {
     int Imported = 0;     ///< keys written into the target
-    int Kept = 0;         ///< keys the target already held, left as they were
+    int Kept = 0;         ///< keys the target already held, or got meanwhile from another program: left as they are
     QStringList Skipped;  ///< one "Section/Key: why" for each key not imported
 };
 
