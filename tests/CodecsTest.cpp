@@ -70,7 +70,7 @@ TEST(Codecs, LimitsBoundWhatATextShows) {
 }
 
 TEST(Codecs, WordsAndTypesFindTheirCodec) {
-    for (const char* Word : {"integer", "double", "boolean", "string", "date", "time", "datetime", "stringlist",
+    for (const char* Word : {"integer", "double", "boolean", "string", "date", "time", "datetime", "stringlist", "text",
                              "color", "font", "url"}) {
         const values::TCodec* Codec = values::CodecOfWord(QString::fromLatin1(Word));
         ASSERT_NE(Codec, nullptr) << Word;
@@ -80,7 +80,7 @@ TEST(Codecs, WordsAndTypesFindTheirCodec) {
     EXPECT_EQ(values::CodecOfWord(u"colour"), nullptr);
     EXPECT_EQ(values::CodecOfType(QMetaType::Int)->Form, TForm::Integer);
     EXPECT_EQ(values::CodecOfType(QMetaType::Float)->Form, TForm::Double);
-    EXPECT_EQ(values::CodecOfType(QMetaType::QString)->Form, TForm::String);
+    EXPECT_EQ(values::CodecOfType(QMetaType::QString)->Form, TForm::Escaped);  // a text may hold line breaks
     EXPECT_EQ(values::CodecOfType(QMetaType::QColor)->Form, TForm::Color);
     EXPECT_EQ(values::CodecOfType(QMetaType::ULongLong)->Form, TForm::Unsigned64);
     EXPECT_EQ(values::CodecOfType(QMetaType::QRect), nullptr);

@@ -67,7 +67,10 @@ TEST_F(DialogStateTest, SavedOnlyForASaveThatSucceeded) {
     QSignalSpy Saved(&Set, &TVelkor::Saved);
     Set.SaveParams();
     EXPECT_EQ(Saved.count(), 1);
-    Name.setText("a\nb");  // refused: a line break
+    QComboBox Bad;  // items filled in code, one a file cannot hold
+    Bad.addItems({"a", "a\nb"});
+    Set.Binding(&Bad, "Bad");
+    Bad.setCurrentIndex(1);
     EXPECT_THROW(Set.SaveParams(), EIniFileException);
     EXPECT_EQ(Saved.count(), 1);
 }

@@ -207,6 +207,23 @@ TEST_F(FormRulesTest, PagesBindInTheirTabsOrder) {
     }
 }
 
+// An untouched box shows the family the default font resolves to, while
+// that font names an alias: what it shows is saved, and loads back.
+TEST_F(FormRulesTest, AnUntouchedFontComboBoxSavesTheFamilyItShows) {
+    QWidget Form;
+    auto* Fonts = Marked<QFontComboBox>(&Form, "fcbFont", "Font");
+    const QString Shown = Fonts->currentText();
+    ASSERT_FALSE(Shown.isEmpty());
+    ASSERT_EQ(Set.BindForm(&Form), 1);
+    QFile::remove(Path("s.ini"));
+    Set.SaveParams();
+    EXPECT_EQ(ReadBytes(Path("s.ini")), ("[Main]\nFont=" + Shown + "\n").toUtf8()) << Fonts->currentFont().family().toStdString();
+    Set.LoadParams();
+    EXPECT_EQ(Fonts->currentText(), Shown);
+    EXPECT_FALSE(Set.HasChanged());
+    EXPECT_TRUE(Set.IsDefault());
+}
+
 TEST_F(FormRulesTest, AFontComboBoxStoresTheFamilyAndLoadsOnlyOneItShows) {
     const QStringList Families = QFontDatabase::families();
     ASSERT_GE(Families.size(), 1);

@@ -139,7 +139,7 @@ TEST_F(FrontEndsAgreeTest, WhatOneFrontEndSavesTheOthersRead) {
     EXPECT_EQ(Class.Mode(), "safe");
     EXPECT_EQ(Class.Where(), "east");
     EXPECT_EQ(Class.Notes(), "one\ntwo \\ three");
-    EXPECT_EQ(Class.Font(), F.fcbFont->currentFont().family());
+    EXPECT_EQ(Class.Font(), F.fcbFont->currentText());  // the family it shows
     EXPECT_EQ(Class.Save(), QKeySequence("Ctrl+Shift+S"));
     EXPECT_EQ(Class.Recent(), QStringList({"a,b", "ü"}));
     EXPECT_EQ(Class.Start(), QDate(2031, 12, 24));

@@ -181,8 +181,10 @@ TEST_F(GeneratedCodeTest, AHostileFormBuildsIntoCodeThatReadsItsKeysAndRunsNothi
     const TRun Written = RunProgram(Path("check"), {Path("w.ini"), Text.toUtf8().toHex()}, Folder());
     ASSERT_EQ(Written.Code, 0) << Written.Err.toStdString();
     TIniFile Ini(Path("w.ini"));
-    for (const char* Key : {"Name", "Ink", "Choice", "Radio"})
+    for (const char* Key : {"Name", "Choice", "Radio"})
         EXPECT_EQ(Ini.ReadString("Main", Key, "<none>"), Text) << Key;
+    // A widget's text (iniType string) keeps its backslashes escaped, as its line breaks.
+    EXPECT_EQ(Ini.ReadString("Main", "Ink", "<none>"), velkor::values::EscapeLines(Text));
     EXPECT_EQ(Ini.ReadString(Section, "Weight", "<none>"), Text);
     EXPECT_TRUE(ReadBytes(Path("w.ini")).contains("[" + Section.toUtf8() + "]\nWeight=" + Text.toUtf8()));
 

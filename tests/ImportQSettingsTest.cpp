@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
-#include <QPoint>
 #include <QSettings>
 #include <QSpinBox>
 #include <sys/stat.h>
@@ -64,6 +63,7 @@ std::vector<TCase> Imported() {
         {"Main/Ink", QColor(0x12, 0x34, 0x56), "Main", "Ink", "#123456"},
         {"Main/Glass", QColor(0x12, 0x34, 0x56, 0x78), "Main", "Glass", "#78123456"},
         {"Main/Face", Face(), "Main", "Face", Face().toString()},
+        {"Main/Query", "select *\nfrom t\\n", "Main", "Query", "select *\\nfrom t\\\\n"},
         {"Main/Start", QDate(2024, 2, 29), "Main", "Start", "2024-02-29"},
         {"Main/Alarm", QTime(12, 34, 56, 789), "Main", "Alarm", "12:34:56"},
         {"Main/Last", QDateTime(QDate(2024, 2, 29), QTime(1, 2, 3, 4)), "Main", "Last", "2024-02-29T01:02:03"},
@@ -90,8 +90,6 @@ struct TLeftOut {
 
 std::vector<TLeftOut> LeftOut() {
     return {
-        {"Main/Geometry", QWidget().saveGeometry(), "Main/Geometry: a QByteArray that is not UTF-8 text"},
-        {"Main/Where", QPoint(3, 4), "Main/Where: a value of type QPoint has no stored form"},
         {"Main/Nul", QString("a") + QChar(0) + "b", "Main/Nul: the text holds a NUL character"},
         {"Main/name", "b", "Main/name: QSettings' key \"Main/name\" is the same key to Velkor as \"Main/Name\", which is kept"},
         {"inner", 8, "General/inner: QSettings' key \"inner\" is the same key to Velkor as \"General/inner\", which is kept"},
@@ -236,6 +234,7 @@ TEST_F(ImportQSettingsTest, EveryKeyShowsAsTheQSettingsProgramShowedIt) {
         {Form.lwRecent, Settings.Recent()},     {Form.tpNoTags, Settings.NoTags()},
         {Form.tpOneTag, Settings.OneTag()},     {Form.cpInk, Settings.Ink()},
         {Form.cpGlass, Settings.Glass()},       {Form.fpFace, Settings.Face()},
+        {Form.seQuery, Settings.Query()},
         {Form.deStart, Settings.Start()},       {Form.teAlarm, Settings.Alarm()},
         {Form.dtLast, Settings.Last()},         {Form.upHome, Settings.Home()},
         {Form.ksSave, Settings.Save()},         {Form.leTopLevel, Settings.TopLevel()},

@@ -274,6 +274,30 @@ TEST_P(WidgetKindTest, SavesLoadsAndFallsBackToItsDefault) {
     }
 }
 
+// Bound in code, as by BindForm: what the control shows when bound is its
+// default, for a missing key and for RestoreDefaults.
+TEST_P(WidgetKindTest, BoundInCodeDefaultsToWhatItShowsAsInBindForm) {
+    const KindCase& C = GetParam();
+    {
+        QFile::remove(Path("s.ini"));
+        auto ByForm = MakeForm(C);
+        const QString FormDefault = Shows(ByForm->Set.FParamList[0]);
+        QWidget Window;
+        QWidget* Ctrl = C.Make(&Window);
+        TVelkor Set;
+        Set.SetIniFile(&Ini);
+        TParam* P = Set.Binding(Ctrl, "K");
+        ASSERT_TRUE(P);
+        Set.LoadParams();
+        EXPECT_EQ(Shows(P), FormDefault);
+        EXPECT_TRUE(Set.IsDefault());
+        C.Change(Ctrl);
+        ASSERT_NE(Shows(P), FormDefault);
+        Set.RestoreDefaults();
+        EXPECT_EQ(Shows(P), FormDefault);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, WidgetKindTest, ::testing::ValuesIn(Cases), CaseName);
 
 TEST_F(ParamKindsTest, MultiLineTextEscapesRoundTripAndPlainTextReadsAsItself) {

@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -271,15 +272,17 @@ TEST_F(VelkorTest, DerivedParameterClassesAreSkipped) {
 TEST_F(VelkorTest, FailedSaveWritesNothingAndTheSetStaysUsable) {
     const QByteArray Before = "[Main]\nA=old\nB=old\n";
     WriteBytes(IniPath(), Before);
+    QComboBox Bad;  // items filled in code, one a file cannot hold
+    Bad.addItems({"old", "two\nlines", "fine"});
     Velkor.Binding(&Edit, "A");
-    Velkor.Binding(&Edit2, "B");
+    Velkor.Binding(&Bad, "B");
     Edit.setText("new");
-    Edit2.setText("two\nlines");  // cannot be stored
+    Bad.setCurrentIndex(1);  // cannot be stored
     ASSERT_EQ(Ini.ReadString("Main", "A", "<none>"), "old");  // the file object holds a parsed copy
     ExpectIniError([&] { Velkor.SaveParams(); }, ieRefused, IniPath());
     EXPECT_EQ(ReadBytes(IniPath()), Before);  // not even A
     EXPECT_EQ(Ini.ReadString("Main", "A", "<none>"), "old");  // nor does the file object
-    Edit2.setText("fine");
+    Bad.setCurrentIndex(2);
     Velkor.SaveParams();
     EXPECT_EQ(ReadBytes(IniPath()), "[Main]\nA=new\nB=fine\n");
 }
@@ -287,14 +290,16 @@ TEST_F(VelkorTest, FailedSaveWritesNothingAndTheSetStaysUsable) {
 TEST_F(VelkorTest, AFailedSaveLeavesTheMergeRecordsAsTheyWere) {
     // Were a failed save taken as done, the user's change would later look like
     // a value the set had put there, and lose to another program's change.
-    QLineEdit Bad;
+    // Items filled in code: one a file cannot hold.
+    QComboBox Bad;
+    Bad.addItems({"fine", "two\nlines"});
     const QByteArray Path = QFile::encodeName(IniPath());
     struct Case {
         const char* What;
         std::function<void()> Break, Mend;
     };
     const Case Cases[] = {
-        {"a value refused part-way", [&] { Bad.setText("two\nlines"); }, [&] { Bad.setText("fine"); }},
+        {"a value refused part-way", [&] { Bad.setCurrentIndex(1); }, [&] { Bad.setCurrentIndex(0); }},
         {"a read-only file", [&] { ::chmod(Path.constData(), 0444); }, [&] { ::chmod(Path.constData(), 0644); }},
     };
     Velkor.Binding(&Edit, "Port")->SetDefaultString("");  // before the refused one in the batch

@@ -33,6 +33,8 @@ public:
     // not to be enabled. Told by a load that finds the key locked, and by the
     // next that finds it free.
     virtual void ShowLocked(bool /*ALocked*/) {}
+    // The control as messages name it; empty where there is none.
+    virtual QString ControlName() const { return QString(); }
 };
 
 }  // namespace velkor::core

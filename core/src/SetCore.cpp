@@ -1,5 +1,6 @@
 #include "SetCore.h"
 
+#include "IniNames.h"
 #include "PathWatch.h"
 #include "ReadScope.h"
 
@@ -147,7 +148,12 @@ QStringList TSetCore::Save() {
     }
     Reads.End();
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
-    const bool AnyKept = ini::WriteMerged(*FIniFile, Writes);
+    bool AnyKept = false;
+    try {
+        AnyKept = ini::WriteMerged(*FIniFile, Writes);
+    } catch (...) {
+        ini::RethrowRefusal(std::current_exception(), [this] { return Refused(); });
+    }
 
     // Untouched controls whose key another program changed show what the file
     // kept, as following would show it.
@@ -166,6 +172,23 @@ QStringList TSetCore::Save() {
     }
     if (FFollowFile) FSeen = StoredValues();  // our own change is no news
     return Kept;
+}
+
+QString TSetCore::Refused() const {
+    // The engine names the file and the reason; the user needs the control.
+    // Asked only after a refusal, so that a save pays nothing for it.
+    for (std::size_t I = 0, N = Count(); I < N; ++I) {
+        const TSlot Slot = At(I);
+        const std::optional<QString> Text = Slot.Value.Stored();
+        if (!Text) continue;
+        if (TIniFile::Refusal(SectionOf(Slot.Binding), Slot.Binding.Key, *Text).isEmpty() &&
+            ini::EncodingHolds(*FIniFile, *Text))
+            continue;
+        const QString Ctrl = Slot.Value.ControlName();
+        return QStringLiteral("%1, key \"%2\"").arg(Ctrl.isEmpty() ? QStringLiteral("a control") : Ctrl,
+                                                     this->Name(Slot.Binding));
+    }
+    return QString();
 }
 
 bool TSetCore::HasChanged() const {

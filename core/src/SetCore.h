@@ -106,6 +106,10 @@ protected:
     // Another program changed the stored values of these keys (see Name).
     virtual void FileChanged(const QStringList& AKeys) = 0;
 
+    // The control and key whose value a save's refusal was about, as
+    // messages name them; empty where none is found.
+    QString Refused() const;
+
     // Marks the set's own changes to the controls for as long as it lives.
     class TQuietScope {
     public:

@@ -104,6 +104,17 @@ bool WriteMerged(TIniFile& AFile, const std::vector<TMergedWrite>& AWrites) {
     return TIniFilePrivate::Of(AFile).WriteBatch(AWrites);
 }
 
+void RethrowRefusal(std::exception_ptr AError, const std::function<QString()>& AWhose) {
+    try {
+        std::rethrow_exception(AError);
+    } catch (const EIniFileException& E) {
+        if (E.Kind() != ieRefused) throw;
+        const QString Whose = AWhose();
+        if (Whose.isEmpty()) throw;
+        throw EIniFileException(E.Message() + QStringLiteral("; ") + Whose, ieRefused);
+    }
+}
+
 TKeyLayers ReadLayers(TIniFile& AFile, const QString& ASection, const QString& AIdent, bool AShownOnly) {
     TIniFilePrivate& File = TIniFilePrivate::Of(AFile);
     const TIniDocument& Doc = File.Current();

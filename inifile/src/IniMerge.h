@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringView>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -55,6 +57,11 @@ VELKOR_API void SetMerge(TIniMerge& AMerge, const QString& AShown, const std::op
 // TIniFile::WriteBatch, merging each write that carries a record. Returns
 // whether any record was marked Kept.
 VELKOR_API bool WriteMerged(TIniFile& AFile, const std::vector<TMergedWrite>& AWrites);
+// Rethrows AError, a failed write's; a refusal of a value (ieRefused) with
+// "; " and AWhose() after its message, where that names the value's writer.
+// Here rather than in a writer, so that only the engine handles the
+// exception's type.
+[[noreturn]] VELKOR_API void RethrowRefusal(std::exception_ptr AError, const std::function<QString()>& AWhose);
 
 // Copies of the values a merged batch writes, made as a writer hands each
 // over: the batch reads every value long after the writer gave it, and reads

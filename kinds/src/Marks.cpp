@@ -64,6 +64,7 @@ bool TMarkCheck::Default(const TControlName& ACtrl, const QString& ASection, con
     switch (ACodec.Form) {
         case TForm::Line:
         case TForm::String:
+        case TForm::Escaped:
         case TForm::Text:
         case TForm::List:
         case TForm::Choice:

@@ -9,6 +9,7 @@
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <algorithm>
 
 #include <velkor/StoredValues.h>
 
@@ -26,6 +27,17 @@ using kinds::TAdapter;
 using kinds::TForm;
 namespace values = velkor::values;
 
+// A one-line control's text in stored form: line breaks a paste put there
+// are stored as the spaces the control shows for them, since a key holds
+// one line, and a save must not fail on what the user could type.
+QString OneLine(const QString& AText) {
+    const auto Break = [](QChar C) { return C == u'\n' || C == u'\r'; };
+    if (std::none_of(AText.cbegin(), AText.cend(), Break)) return AText;
+    QString Line = AText;
+    std::replace_if(Line.begin(), Line.end(), Break, u' ');
+    return Line;
+}
+
 // An edit box: its text, loaded as text or as an integer as the default type
 // says, and not at all for a Boolean default.
 class TEditValue final : public TWidgetValue {
@@ -39,7 +51,7 @@ public:
         if (Boolean()) return std::nullopt;
         return TWidgetValue::WouldShow(AText);
     }
-    QString StoredValue() const override { return Edit()->text(); }
+    QString StoredValue() const override { return OneLine(Edit()->text()); }
     std::optional<QString> Converted(const QString& AText) const override {
         const std::optional<QString> Text = Shown(AText);
         if (!Text || !Edit()) return std::nullopt;
@@ -163,6 +175,7 @@ public:
     QString StoredValue() const override {
         const QComboBox* Combo = Box();
         const int Index = Combo->currentIndex();
+        if (Combo->isEditable()) return OneLine(Combo->currentText());
         if (Index < 0) return Combo->currentText();
         switch (Stores()) {
             case kinds::TComboStores::Values: {  // only the current item's choice: no list of them all
@@ -245,7 +258,12 @@ class TFontComboValue final : public TWidgetValue {
 public:
     using TWidgetValue::TWidgetValue;
 
-    QString StoredValue() const override { return Box()->currentFont().family(); }
+    // The family it shows: an untouched box shows the family the default
+    // font resolves to, while the font itself names an alias ("Sans Serif").
+    QString StoredValue() const override {
+        const QFontComboBox* Combo = Box();
+        return Combo->currentIndex() >= 0 ? Combo->currentText() : Combo->currentFont().family();
+    }
     std::optional<QString> Converted(const QString& AText) const override {
         if (!Box()) return std::nullopt;
         const std::optional<QString> Family = kinds::Converted(kinds::CodecOf(TForm::FontFamily), AText, {});

@@ -10,6 +10,7 @@
 
 #include <velkor/uVelkor.h>
 
+#include "Marks.h"
 #include "ShownValue.h"
 
 class QWidget;
@@ -36,6 +37,10 @@ public:
     explicit TWidgetValue(TWinControl* ACtrl) : FCtrl(ACtrl) {}
 
     bool Live() const override { return !FCtrl.isNull(); }
+    QString ControlName() const override {
+        return FCtrl ? kinds::TControlName{FCtrl->objectName(), QLatin1String(FCtrl->metaObject()->className())}.Text()
+                     : QString();
+    }
     // The control's user property, whose change signal every kind but a few has.
     void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override;
     // Disables the controls, and their buddy labels, for a lock (uLocks.cpp).

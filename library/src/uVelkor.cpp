@@ -70,6 +70,11 @@ TParam* TBaseParamList::Binding(TWinControl* ACtrl, const QString& AIndent) {
     std::unique_ptr<TParam> Param = NewParam(ACtrl);
     if (!Param) return nullptr;
     Param->Binding(ACtrl, AIndent);
+    // As BindForm: the control's value now is its default, but for the edit
+    // box and check box, whose classes give theirs (0, false).
+    if (!dynamic_cast<TEditParam*>(Param.get()) && !dynamic_cast<TCheckBoxParam*>(Param.get()))
+        if (velkor::TWidgetValue* Value = velkor::ValueOf(*Param))
+            Value->DefaultFor(Value->Stored().value_or(QString())).ApplyTo(*Param);
     Add(Param.get());
     return Param.release();
 }

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "Kinds.h"
+#include "Marks.h"
 #include "RadioChoice.h"
 #include "Resolver.h"
 #include "VelkorAttached.h"
@@ -280,6 +281,18 @@ std::unique_ptr<TQuickValue> NewQuickValue(QObject* AItem, const QString& APrope
             return std::make_unique<TPropertyValue>(AItem, Property, TCodec{Kind.Codec, AProperty.isEmpty() ? Facts.Kind : nullptr});
         }
     }
+}
+
+QString TypeName(const QObject* AItem) {
+    QString Type = QString::fromLatin1(AItem->metaObject()->className());
+    if (const auto Cut = Type.indexOf(QLatin1String("_QML")); Cut > 0) Type.truncate(Cut);
+    if (Type.startsWith(QLatin1String("QQuick"))) Type.remove(0, 6);
+    return Type;
+}
+
+QString TQuickValue::ControlName() const {
+    const QObject* Item = FItem.data();
+    return Item ? kinds::TControlName{Item->objectName(), TypeName(Item)}.Text() : QString();
 }
 
 }  // namespace velkor::quick

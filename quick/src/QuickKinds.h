@@ -15,6 +15,9 @@
 
 namespace velkor::quick {
 
+// An item's type as QML spells it (TextField, not QQuickTextField or TextField_QMLTYPE_3).
+QString TypeName(const QObject* AItem);
+
 // One bound item, held by a guarded pointer.
 class TQuickValue : public QObject, public core::TShownValue {
     Q_OBJECT
@@ -23,6 +26,7 @@ public:
     explicit TQuickValue(QObject* AItem) : FItem(AItem) {}
 
     bool Live() const override { return !FItem.isNull(); }
+    QString ControlName() const override;
     // The bound item; nullptr once it is destroyed.
     QObject* Item() const { return FItem.data(); }
     // Disables the controls for a lock, and enables again those it disabled

@@ -65,13 +65,7 @@ protected:
 
 namespace {
 
-// An item's type as QML spells it (TextField, not QQuickTextField or TextField_QMLTYPE_3).
-QString TypeName(const QObject* AItem) {
-    QString Type = QString::fromLatin1(AItem->metaObject()->className());
-    if (const auto Cut = Type.indexOf(QLatin1String("_QML")); Cut > 0) Type.truncate(Cut);
-    if (Type.startsWith(QLatin1String("QQuick"))) Type.remove(0, 6);
-    return Type;
-}
+using velkor::quick::TypeName;
 
 // Calls AVisit for the object's children in the QML tree: its child items,
 // in their order, then its other objects (a ButtonGroup, say).

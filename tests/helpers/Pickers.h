@@ -143,3 +143,18 @@ public:
 private:
     int FValue = 7;
 };
+
+// A text editor of the application's own (a SQL editor, say): its text,
+// line breaks and all, is its user property.
+class SqlEdit : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString query READ Query WRITE SetQuery USER true)
+
+public:
+    using QWidget::QWidget;
+    QString Query() const { return FQuery; }
+    void SetQuery(const QString& AQuery) { FQuery = AQuery; }
+
+private:
+    QString FQuery{QStringLiteral("select 1")};
+};

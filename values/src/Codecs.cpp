@@ -38,7 +38,7 @@ values::TDoubleLimits DoubleLimits(const TLimits& ALimits) {
 using L = TCppLimits;
 
 // In the order of TForm.
-const std::array<TCodec, 18> csCodecs{{
+const std::array<TCodec, 19> csCodecs{{
     {TForm::Line, nullptr, "QString", QMetaType::QString, [](const QVariant& V) { return V.toString(); },
      [](const QString& T, const TLimits& L) -> std::optional<QVariant> {
          return L.MaxLength >= 0 ? values::LineText(T, L.MaxLength) : T;
@@ -54,7 +54,7 @@ const std::array<TCodec, 18> csCodecs{{
     {TForm::Boolean, "boolean", "bool", QMetaType::Bool, [](const QVariant& V) { return values::BooleanText(V.toBool()); },
      [](const QString& T, const TLimits&) { return Wrapped(values::ReadBoolean(T)); },
      "velkor::values::ReadBoolean", "velkor::values::BooleanText", L::None, true},
-    {TForm::String, "string", "QString", QMetaType::QString, [](const QVariant& V) { return V.toString(); },
+    {TForm::String, nullptr, "QString", QMetaType::QString, [](const QVariant& V) { return V.toString(); },
      [](const QString& T, const TLimits&) -> std::optional<QVariant> { return T; }, nullptr, nullptr, L::None, false},
     {TForm::Date, "date", "QDate", QMetaType::QDate, [](const QVariant& V) { return values::DateText(V.toDate()); },
      [](const QString& T, const TLimits& L) { return Wrapped(values::ReadDate(T, L.Minimum.toDate(), L.Maximum.toDate())); },
@@ -74,7 +74,7 @@ const std::array<TCodec, 18> csCodecs{{
                                              : values::ReadChoice(T, L.Choices, L.OldForms));
      },
      "velkor::values::ReadChoice", nullptr, L::Choices, true},
-    {TForm::Text, nullptr, "QString", QMetaType::QString, [](const QVariant& V) { return values::EscapeLines(V.toString()); },
+    {TForm::Text, "text", "QString", QMetaType::QString, [](const QVariant& V) { return values::EscapeLines(V.toString()); },
      [](const QString& T, const TLimits&) -> std::optional<QVariant> { return values::ReadText(T); },
      "velkor::values::ReadText", "velkor::values::EscapeLines", L::None, false},
     {TForm::KeySequence, nullptr, "QKeySequence", QMetaType::QKeySequence,
@@ -106,6 +106,10 @@ const std::array<TCodec, 18> csCodecs{{
      [](const QVariant& V) { return values::Unsigned64Text(V.toULongLong()); },
      [](const QString& T, const TLimits&) { return Wrapped(values::ReadUnsigned64(T)); },
      "velkor::values::ReadUnsigned64", "velkor::values::Unsigned64Text", L::None, true},
+    {TForm::Escaped, "string", "QString", QMetaType::QString,
+     [](const QVariant& V) { return values::EscapeLines(V.toString()); },
+     [](const QString& T, const TLimits&) -> std::optional<QVariant> { return values::UnescapeLines(T); },
+     "velkor::values::UnescapeLines", "velkor::values::EscapeLines", L::None, false},
 }};
 
 }  // namespace
@@ -123,8 +127,8 @@ const TCodec* CodecOfType(int AMetaType) {
         case QMetaType::Double:
         case QMetaType::Float:
             return &CodecOf(TForm::Double);
-        case QMetaType::QString:
-            return &CodecOf(TForm::String);
+        case QMetaType::QString:  // a text may hold line breaks
+            return &CodecOf(TForm::Escaped);
         default:
             break;
     }

@@ -30,6 +30,7 @@ enum class TForm {
     Url,
     Integer64,
     Unsigned64,
+    Escaped,      // text as it is, on one line: `\`, CR and LF escaped as a text edit's are
 };
 
 // What bounds a value. An invalid Minimum or Maximum is no bound.

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
 #include <velkor/IniFiles.h>
 #include <velkor/SysUtils.h>
@@ -305,6 +307,72 @@ std::optional<QUrl> ReadUrl(const QString& AText) {
     const QUrl Value(AText, QUrl::TolerantMode);
     if (!Value.isValid()) return std::nullopt;
     return Value;
+}
+
+namespace {
+
+const QString csBytesTag = QStringLiteral("@base64:");
+
+QString NumbersText(std::initializer_list<qreal> ANumbers) {
+    QString Out;
+    for (const qreal Number : ANumbers) {
+        if (!Out.isEmpty()) Out += u',';
+        Out += DoubleText(Number);
+    }
+    return Out;
+}
+
+// Exactly N finite numbers separated by ",".
+template <std::size_t N>
+std::optional<std::array<qreal, N>> ReadNumbers(const QString& AText) {
+    const QList<QStringView> Parts = QStringView(AText).split(u',');
+    if (Parts.size() != static_cast<qsizetype>(N)) return std::nullopt;
+    std::array<qreal, N> Numbers{};
+    for (std::size_t I = 0; I < N; ++I) {
+        bool Ok = false;
+        Numbers[I] = QLocale::c().toDouble(Parts[static_cast<qsizetype>(I)].trimmed(), &Ok);
+        if (!Ok || !std::isfinite(Numbers[I])) return std::nullopt;
+    }
+    return Numbers;
+}
+
+}  // namespace
+
+QString SizeText(const QSizeF& AValue) { return NumbersText({AValue.width(), AValue.height()}); }
+
+QString PointText(const QPointF& AValue) { return NumbersText({AValue.x(), AValue.y()}); }
+
+QString RectText(const QRectF& AValue) {
+    return NumbersText({AValue.x(), AValue.y(), AValue.width(), AValue.height()});
+}
+
+std::optional<QSizeF> ReadSize(const QString& AText) {
+    const auto N = ReadNumbers<2>(AText);
+    if (!N) return std::nullopt;
+    return QSizeF((*N)[0], (*N)[1]);
+}
+
+std::optional<QPointF> ReadPoint(const QString& AText) {
+    const auto N = ReadNumbers<2>(AText);
+    if (!N) return std::nullopt;
+    return QPointF((*N)[0], (*N)[1]);
+}
+
+std::optional<QRectF> ReadRect(const QString& AText) {
+    const auto N = ReadNumbers<4>(AText);
+    if (!N) return std::nullopt;
+    return QRectF((*N)[0], (*N)[1], (*N)[2], (*N)[3]);
+}
+
+QString BytesText(const QByteArray& AValue) { return csBytesTag + QLatin1String(AValue.toBase64()); }
+
+std::optional<QByteArray> ReadBytes(const QString& AText) {
+    if (!AText.startsWith(csBytesTag)) return AText.toUtf8();
+    const QByteArray::FromBase64Result Bytes =
+        QByteArray::fromBase64Encoding(QStringView(AText).sliced(csBytesTag.size()).toLatin1(),
+                                       QByteArray::AbortOnBase64DecodingErrors);
+    if (!Bytes) return std::nullopt;
+    return *Bytes;
 }
 
 QString LineText(const QString& AText, int AMaxLength) { return AText.left(AMaxLength); }

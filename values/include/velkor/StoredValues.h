@@ -10,6 +10,10 @@
 #include <QDateTime>
 #include <QFont>
 #include <QKeySequence>
+#include <QByteArray>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -120,6 +124,28 @@ VELKOR_API std::optional<QString> ReadFontFamily(const QString& AText);
 VELKOR_API QString UrlText(const QUrl& AValue);
 /// The text read in QUrl's tolerant mode; nothing for an invalid URL.
 VELKOR_API std::optional<QUrl> ReadUrl(const QString& AText);
+
+/// A size, a point and a rectangle as numbers separated by `,`: `w,h`,
+/// `x,y` and `x,y,w,h`, each number as DoubleText writes it (`800,600`,
+/// `1.5,2`). A QSize, QPoint or QRect converts to the QSizeF, QPointF or
+/// QRectF these take; the reads give those, and `toSize()` and its kin give
+/// whole numbers back.
+VELKOR_API QString SizeText(const QSizeF& AValue);
+VELKOR_API QString PointText(const QPointF& AValue);
+VELKOR_API QString RectText(const QRectF& AValue);
+/// The text as SizeText, PointText or RectText write it, spaces around each
+/// number allowed; nothing for other text or a number that is not finite.
+VELKOR_API std::optional<QSizeF> ReadSize(const QString& AText);
+VELKOR_API std::optional<QPointF> ReadPoint(const QString& AText);
+VELKOR_API std::optional<QRectF> ReadRect(const QString& AText);
+
+/// Bytes that are no text (a window's saved geometry, say) as `@base64:`
+/// and their base64 encoding.
+VELKOR_API QString BytesText(const QByteArray& AValue);
+/// The bytes BytesText was given; any other text as its UTF-8 bytes, so
+/// that bytes stored as text read back too. Nothing for `@base64:` followed
+/// by what is no base64.
+VELKOR_API std::optional<QByteArray> ReadBytes(const QString& AText);
 
 /// The text as a line edit with that maximum length holds it.
 VELKOR_API QString LineText(const QString& AText, int AMaxLength);
