@@ -27,6 +27,9 @@ struct TPlaceCase {
     bool Fills;
 };
 
+// A case prints as its name in the test log, not as its bytes.
+void PrintTo(const TPlaceCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
 class PlaceTest : public testing::TestWithParam<TPlaceCase> {};
 
 TEST_P(PlaceTest, PlacesAsTheRulesSay) {
@@ -187,9 +190,10 @@ TEST(ViewStateRules, WindowShowTexts) {
 
 TEST(ViewStateRules, PartsReadBackWhateverTheirNames) {
     const std::vector<TPart> Parts{
-        {"left", 200, false}, {"a,b:c%d e", 0, true}, {"\xc3\xa9t\xc3\xa9", 30, false}, {"tab\tnew\nline", 5, false}};
+        {"left", 200, false}, {"a,b:c%d e", 0, true}, {"\xc3\xa9t\xc3\xa9", 30, false}, {"tab\tnew\nline", 5, false},
+        {"\xf0\x9f\x98\x80name", 7, false}};  // outside the BMP: two UTF-16 units
     const QString Text = PartsText(Parts, "collapsed");
-    EXPECT_EQ(Text.count(u','), 3);
+    EXPECT_EQ(Text.count(u','), 4);
     EXPECT_FALSE(Text.contains(u'\n'));
     EXPECT_EQ(ParseParts(Text, "collapsed"), Parts);
     EXPECT_EQ(PartsText({{"left", 200, false}, {"right", 0, true}}, "collapsed"), "left:200,right:0:collapsed");

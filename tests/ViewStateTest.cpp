@@ -307,6 +307,9 @@ TEST_F(ViewStateTest, BadMarksAreListedWithTheFormsOtherProblems) {
     }
     EXPECT_EQ(Set.FParamList.Count(), 0);
     EXPECT_THROW(Set.BindState(Form.Edit, "E"), EBindError);
+    // A name the file cannot hold as a section would fail every save of the window.
+    EXPECT_THROW(Set.BindState(Form.Splitter, "Split]x"), EBindError);
+    EXPECT_THROW(Set.BindState(Form.Splitter, "two\nlines"), EBindError);
     EXPECT_THROW(Set.BindState(nullptr, "E"), EBindError);
     Set.BindState(Form.Splitter, "S");
     EXPECT_THROW(Set.BindState(Form.Tabs, "s"), EBindError);
@@ -388,3 +391,41 @@ TEST(ViewStatePath, FollowsXdgStateHome) {
 }
 
 }  // namespace
+
+// The program's own slots run while a view is restored, and may bind more
+// views then (content built lazily on a tab change), and a page's name may
+// hold what a key's value cannot.
+TEST_F(ViewStateTest, ViewsBoundWhileRestoringAndOddPageNames) {
+    FState.WriteString("Tabs", "Current", "p%0A2");
+    QWidget Window;
+    auto* Layout = new QHBoxLayout(&Window);
+    auto* Tabs = new QTabWidget;
+    for (const char* Name : {"p1", "p\n2"}) {
+        auto* Page = new QWidget;
+        Page->setObjectName(Name);
+        Tabs->addTab(Page, Name);
+    }
+    Layout->addWidget(Tabs);
+    TVelkor Set;
+    Set.SetStateFile(&FState);
+    Set.BindState(Tabs, "Tabs");
+    auto* Other = new QSplitter;
+    Other->addWidget(new QWidget);
+    Layout->addWidget(Other);
+    Set.BindState(Other, "Other");
+    int Bound = 0;
+    QObject::connect(Tabs, &QTabWidget::currentChanged, [&] {
+        for (int I = 0; I < 20; ++I, ++Bound) {
+            auto* Lazy = new QSplitter;
+            Lazy->addWidget(new QWidget);
+            Layout->addWidget(Lazy);
+            Set.BindState(Lazy, QStringLiteral("Lazy%1").arg(Bound));
+        }
+    });
+    Window.show();
+    EXPECT_EQ(Tabs->currentIndex(), 1);
+    EXPECT_EQ(Bound, 20);
+    Window.hide();
+    EXPECT_EQ(State("Tabs", "Current"), "p%0A2");
+    EXPECT_TRUE(FState.ValueExists("Lazy19", "Panes"));
+}

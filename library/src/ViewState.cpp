@@ -191,6 +191,9 @@ public:
     static QString Refusal(const TViewStates* AStates, QWidget* AWidget, const QString& AName) {
         const char* Mark = kinds::csWidgetMarks.State;
         if (AName.trimmed().isEmpty()) return QStringLiteral("its %1 is empty").arg(QLatin1String(Mark));
+        // The name is the state's section: one the file cannot hold would fail every save of the window.
+        if (const QString Why = TIniFile::Refusal(AName, QStringLiteral("Current"), QString()); !Why.isEmpty())
+            return QStringLiteral("its %1 \"%2\" cannot name a section: %3").arg(QLatin1String(Mark), AName, Why);
         if (KindOf(AWidget) == TKind::None)
             return QStringLiteral(
                        "a %1 keeps no view state (%2 is for a window, a splitter, a tree or table view, "
@@ -250,7 +253,8 @@ public:
         FTimer.stop();
         std::vector<TIniWrite> Erase;
         TIniFile& F = File();
-        for (const auto& Entry : FEntries) {
+        for (std::size_t I = 0; I < FEntries.size(); ++I) {  // by index: the program's slots may bind more
+            TEntry* Entry = FEntries[I].get();
             for (const QString& Key : F.ReadSection(Entry->Name))
                 if (OwnKey(*Entry, Key)) Erase.push_back({Entry->Name, Key, QString(), true});
             if (Entry->Widget && Entry->Restored) ApplyDesign(*Entry);
@@ -314,11 +318,13 @@ private:
 
     // On a window's first show, before it is mapped: the window first, then
     // the views in it.
+    // By index: restoring runs the program's slots, which may bind more views.
     void Restore(QWidget* AWindow) {
-        for (const auto& Entry : FEntries)
-            if (Entry->Widget == AWindow && !Entry->Restored) RestoreQuietly(*Entry);
-        for (const auto& Entry : FEntries)
-            if (Entry->Widget && Entry->Widget->window() == AWindow && !Entry->Restored) RestoreQuietly(*Entry);
+        for (std::size_t I = 0; I < FEntries.size(); ++I)
+            if (TEntry* E = FEntries[I].get(); E->Widget == AWindow && !E->Restored) RestoreQuietly(*E);
+        for (std::size_t I = 0; I < FEntries.size(); ++I)
+            if (TEntry* E = FEntries[I].get(); E->Widget && E->Widget->window() == AWindow && !E->Restored)
+                RestoreQuietly(*E);
     }
     void RestoreQuietly(TEntry& E) {
         E.Restored = true;
@@ -500,7 +506,7 @@ private:
     }
 
     void RestorePage(TEntry& E, const TIniFile& F) {
-        const QString Name = F.ReadString(E.Name, QStringLiteral("Current"), QString());
+        const QString Name = UnescapedName(F.ReadString(E.Name, QStringLiteral("Current"), QString())).value_or(QString());
         if (Name.isEmpty()) return;
         for (int I = 0; I < PageCount(E.Widget); ++I)
             if (Page(E.Widget, I)->objectName() == Name) {
@@ -574,7 +580,7 @@ private:
             }
             case TKind::Pages:
                 if (QWidget* Current = Page(W, CurrentPage(W)); Current && !Current->objectName().isEmpty())
-                    Put(QStringLiteral("Current"), Current->objectName());
+                    Put(QStringLiteral("Current"), EscapedName(Current->objectName()));
                 break;
             case TKind::None:
                 break;

@@ -1,5 +1,7 @@
 #include "ViewStateRules.h"
 
+#include <QSet>
+
 #include <QByteArray>
 #include <QStringDecoder>
 #include <algorithm>
@@ -155,7 +157,11 @@ std::optional<QString> UnescapedName(const QString& AText) {
     QByteArray Bytes;
     for (qsizetype I = 0; I < AText.size(); ++I) {
         if (AText[I] != u'%') {
-            Bytes += QString(AText[I]).toUtf8();
+            // A whole run at once: a character outside the BMP is two UTF-16 units.
+            qsizetype End = AText.indexOf(u'%', I);
+            if (End < 0) End = AText.size();
+            Bytes += AText.sliced(I, End - I).toUtf8();
+            I = End - 1;
             continue;
         }
         const auto Hex = [&](qsizetype AAt) {
@@ -173,6 +179,7 @@ std::optional<QString> UnescapedName(const QString& AText) {
 
 std::vector<TPart> ParseParts(const QString& AText, const QString& AFlag) {
     std::vector<TPart> Result;
+    QSet<QString> Seen;
     for (const QString& Item : AText.split(u',', Qt::SkipEmptyParts)) {
         QStringList Fields = Item.split(u':');
         for (QString& Field : Fields) Field = Field.trimmed();
@@ -181,7 +188,8 @@ std::vector<TPart> ParseParts(const QString& AText, const QString& AFlag) {
         const auto Name = UnescapedName(Fields[0]);
         const auto Size = Number(Fields[1], 0);
         if (!Name || Name->isEmpty() || !Size) continue;
-        if (std::any_of(Result.begin(), Result.end(), [&](const TPart& P) { return P.Name == *Name; })) continue;
+        if (Seen.contains(*Name)) continue;
+        Seen.insert(*Name);
         Result.push_back({*Name, *Size, Fields.size() == 3});
     }
     return Result;
