@@ -249,6 +249,10 @@ public:
     bool FollowFile() const;
     /// Sets FollowFile().
     void SetFollowFile(bool val);
+    /// Whether following checks the file once a second instead of hearing
+    /// of changes from the system, which had no file watch left to give
+    /// (the "velkor.follow" logging category says so once).
+    bool FollowPolling() const;
 
 signals:
     /// A bound control's value changed, through the user or through code;
