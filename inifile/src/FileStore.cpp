@@ -351,7 +351,7 @@ int OpenQueue(int AFolderFd) {
     return Fd;
 }
 
-// Under the folder lock: the queue file goes when nobody waits in it, so that
+// As the folder lock ends: the queue file goes when nobody waits in it, so that
 // a folder holds nothing of ours between saves. One who opened it just before
 // then queues in a file nobody else opens: that only orders waiters less
 // well, for a moment; the folder lock still keeps writers apart.
@@ -382,7 +382,7 @@ int LockBy(int AFd, std::chrono::steady_clock::time_point ADeadline) {
 
 TFolderLock::~TFolderLock() {
     if (FFd < 0) return;
-    if (FHeld) RemoveIdleQueue(FFd);
+    RemoveIdleQueue(FFd);
     ::close(FFd);  // closing releases the lock
 }
 
@@ -405,9 +405,7 @@ int TFolderLock::Acquire(const QByteArray& AFolder, int ATimeoutMs) {
             break;
         }
     }
-    const int Err = LockBy(FFd, Deadline);
-    FHeld = Err == 0;
-    return Err;
+    return LockBy(FFd, Deadline);
 }
 
 int CheckWritable(int AFolderFd, const QByteArray& AName, const struct stat& AOld) {

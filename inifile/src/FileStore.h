@@ -69,7 +69,6 @@ public:
 
 private:
     int FFd = -1;
-    bool FHeld = false;
 };
 
 // csErrReadOnly when the existing file AName (whose status is AOld) has no

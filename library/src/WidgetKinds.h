@@ -49,6 +49,8 @@ public:
 class TWidgetValue : public TParamPrivate {
 public:
     explicit TWidgetValue(TParam& AParam) : FParam(AParam) {}
+    // Gives back the controls a lock disabled (uLocks.cpp).
+    ~TWidgetValue() override;
 
     TWidgetValue* Value() override { return this; }
     bool Live() const override { return FParam.Ctrl() != nullptr; }
