@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "IniNames.h"
 #include "Marks.h"
 #include "QuickKinds.h"
 #include "SetCore.h"
@@ -213,6 +214,12 @@ bool TSettingsFormPrivate::Open() {
                    : QStringLiteral("Cannot use \"%1\" as the settings file: %2").arg(FFileName, Why));
         return false;
     }
+    if (const QString Why = ini::FileNameRefusal(*Path); !Why.isEmpty()) {
+        FFile.reset();
+        SetIniFile(nullptr);
+        Report(QStringLiteral("Cannot use \"%1\" as the settings file: %2").arg(FFileName, Why));
+        return false;
+    }
     auto File = std::make_unique<TIniFile>(*Path);
     File->SetSystemFiles(SystemPaths());
     SetIniFile(File.get());
@@ -224,7 +231,8 @@ QStringList TSettingsFormPrivate::SystemPaths() {
     QStringList Paths;
     for (const QString& Name : std::as_const(FSystemFiles)) {
         QString Why;
-        if (const std::optional<QString> Path = LocalPathOf(Name, Why))
+        const std::optional<QString> Path = LocalPathOf(Name, Why);
+        if (Path && (Why = ini::FileNameRefusal(*Path)).isEmpty())
             Paths << *Path;
         else
             Report(QStringLiteral("Cannot use \"%1\" as a system file: %2").arg(Name, Why));
