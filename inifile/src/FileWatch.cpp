@@ -70,6 +70,12 @@ TLook LookAt(const QString& AFile) {
     return Look;
 }
 
+// The watches that use one kernel watch. Of internal linkage, as is every
+// container made of it: nothing of the service is exported.
+struct TUsers {
+    std::vector<TFileWatch*> List;
+};
+
 // One warning per process that following fell back to looking.
 std::atomic<bool> GWarned{false};
 
@@ -123,7 +129,7 @@ private:
     std::unique_ptr<QSocketNotifier> FNotifier;
     std::unique_ptr<QTimer> FTimer;
     std::unordered_map<TFileWatch*, TState> FWatches;
-    std::unordered_map<int, std::vector<TFileWatch*>> FByWd;
+    std::unordered_map<int, TUsers> FByWd;
 };
 
 namespace {
@@ -175,7 +181,7 @@ void TWatchService::Add(TFileWatch* AWatch, TState& AState, const QString& APath
         return;
     }
     AState.Entries.push_back({Wd, AMask, AName});
-    auto& Users = FByWd[Wd];
+    auto& Users = FByWd[Wd].List;
     if (std::find(Users.begin(), Users.end(), AWatch) == Users.end()) Users.push_back(AWatch);
 }
 
@@ -184,8 +190,8 @@ void TWatchService::Unref(TFileWatch* AWatch, const TState& AState, int AWd) {
         return;  // still used by this watch
     const auto Found = FByWd.find(AWd);
     if (Found == FByWd.end()) return;
-    std::erase(Found->second, AWatch);
-    if (!Found->second.empty()) return;
+    std::erase(Found->second.List, AWatch);
+    if (!Found->second.List.empty()) return;
     FByWd.erase(Found);
     ::inotify_rm_watch(FFd, AWd);
 }
@@ -264,8 +270,8 @@ void TWatchService::ReadEvents() {
             const auto Users = FByWd.find(Event->wd);
             if (Users == FByWd.end()) continue;
             const QByteArray Name(Event->len ? Event->name : "");  // NUL-padded
-            for (TFileWatch* W : Users->second)
-                for (const TEntry& E : FWatches[W].Entries)
+            for (TFileWatch* W : Users->second.List)
+                for (const TEntry& E : FWatches.at(W).Entries)
                     if (E.Wd == Event->wd && (Event->mask & E.Mask & ~unsigned(IN_ONLYDIR)) &&
                         (E.Name.isEmpty() || Name.isEmpty() || Name == E.Name))
                         Touch(W);
