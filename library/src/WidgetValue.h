@@ -34,6 +34,8 @@ struct TParamDefault {
 class TWidgetValue : public core::TShownValue {
 public:
     explicit TWidgetValue(TWinControl* ACtrl) : FCtrl(ACtrl) {}
+    // Gives back the controls a lock disabled (uLocks.cpp).
+    ~TWidgetValue() override;
 
     bool Live() const override { return !FCtrl.isNull(); }
     // The control's user property, whose change signal every kind but a few has.
