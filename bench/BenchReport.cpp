@@ -172,6 +172,10 @@ int TBenchTable::PrintSummary() const {
     if (const TResult* Erase = Find("erase_batch", "velkor", 10000))
         std::printf("%-24s %10.2f   (context: a batch deleting 10000 keys of one section)\n", "erase_batch",
                     Erase->Ns / 1e6);
+    for (const int N : {10000, 20000})
+        if (const TResult* Erase = Find("erase_batch", "shadowed", N))
+            std::printf("%-24s %10.2f   (context: the same, %d keys, one of them twice)\n", "erase_batch shadowed",
+                        Erase->Ns / 1e6, N);
     std::printf("\nListing targets\n");
     for (const char* Impl : {"read_sections", "read_section"}) {
         const TResult* R = Find("listing", Impl, 100000);

@@ -58,8 +58,10 @@ void ReadStringBench(benchmark::State& S) {
 
 // Context, not a target: a batch deleting every key of a section of N keys,
 // as a save that writes no defaults makes when every control shows its
-// default. Each deletion finds its key by hash: the batch is one pass.
-void EraseBatchBench(benchmark::State& S) {
+// default. Each deletion finds its key by hash: the batch is one pass. The
+// shadowed run has one key twice in the section (a line a read never sees),
+// whose every line a deletion removes: still one pass.
+void EraseBatch(benchmark::State& S, bool AShadowed) {
     const int N = Sections(S);
     QTemporaryDir Dir;
     const QString File = Dir.filePath("keys.ini");
@@ -69,6 +71,7 @@ void EraseBatchBench(benchmark::State& S) {
         Content += QByteArray("Key") + QByteArray::number(I) + "=value" + QByteArray::number(I) + '\n';
         Batch.push_back({QStringLiteral("Main"), QStringLiteral("Key%1").arg(I), QString(), true});
     }
+    if (AShadowed) Content += "Key0=again\n";
     for (auto _ : S) {
         S.PauseTiming();
         {
@@ -82,6 +85,9 @@ void EraseBatchBench(benchmark::State& S) {
     }
 }
 
+void EraseBatchBench(benchmark::State& S) { EraseBatch(S, false); }
+void EraseShadowedBatchBench(benchmark::State& S) { EraseBatch(S, true); }
+
 void Register(const char* AName, void (*AFunction)(benchmark::State&)) {
     benchmark::RegisterBenchmark(AName, AFunction)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
@@ -93,4 +99,9 @@ void RegisterListingBenchmarks() {
     Register("listing/read_section", ReadSectionBench);
     Register("listing/read_string", ReadStringBench);
     benchmark::RegisterBenchmark("erase_batch/velkor", EraseBatchBench)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("erase_batch/shadowed", EraseShadowedBatchBench)
+        ->Arg(10000)
+        ->Arg(20000)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
 }

@@ -1,6 +1,6 @@
 // Peak memory of reading a settings file, per byte of the file, for the file
 // shapes that cost the most: many small sections, many short lines, long
-// lines. Each shape runs in a process of its own (this program started again
+// lines, and lines with nothing to keep (blank lines, comments, empty headers). Each shape runs in a process of its own (this program started again
 // with the shape's name), so that one shape's peak is not another's.
 // The target: this library's peak at most 8 times the file plus a constant
 // (csAllowance), for every shape; one PASS/MISS line each.
@@ -40,6 +40,15 @@ qint64 MakeFile(const QString& AShape, const QString& APath) {
         F.write("[Main]\n");
         const QByteArray Value(100000, 'x');
         for (int I = 0; I < 100; ++I) F.write("k" + QByteArray::number(I) + "=" + Value + "\n");
+    } else if (AShape == "blank-lines") {  // 8 MiB of line ends: a line each byte
+        F.write("[Main]\nk=v\n");
+        F.write(QByteArray(8 << 20, '\n'));
+    } else if (AShape == "comments") {  // 8 MiB of one-letter comments
+        F.write("[Main]\nk=v\n");
+        for (int I = 0; I < (4 << 20); ++I) F.write(";\n");
+    } else if (AShape == "headers") {  // 8 MiB of empty section headers
+        F.write("[s1]\nk=v\n");
+        for (int I = 0; I < (8 << 20) / 3; ++I) F.write("[]\n");
     }
     return F.size();
 }
@@ -53,9 +62,11 @@ int RunShape(const QString& AShape, const QString& AReader) {
     if (AReader == "velkor") {
         TIniFile Ini(Path);
         Ini.ReadString("s1", "k", "");
+        Ini.ReadString("Main", "k", "");
     } else {
         QSettings Ini(Path, QSettings::IniFormat);
         Ini.value("s1/k");
+        Ini.value("Main/k");
     }
     const double Peak = static_cast<double>(PeakKiB() - Before) * 1024;
     std::printf("%-12s %-9s %10lld %10.1f\n", qPrintable(AShape), qPrintable(AReader), Size,
@@ -74,7 +85,7 @@ int main(int argc, char** argv) {
     std::printf("%-12s %-9s %10s %10s\n", "shape", "reader", "bytes", "peak/byte");
     std::fflush(stdout);
     QStringList Targets;
-    for (const char* Shape : {"sections", "short-lines", "long-lines"})
+    for (const char* Shape : {"sections", "short-lines", "long-lines", "blank-lines", "comments", "headers"})
         for (const char* Reader : {"velkor", "qsettings"}) {
             QProcess Child;
             Child.setProcessChannelMode(QProcess::ForwardedOutputChannel);

@@ -152,6 +152,54 @@ TEST_F(AdminQuickTest, LockOutlastsThePagesOwnEnabling) {
     EXPECT_FALSE(Enabled("port"));
 }
 
+// A page's handler enabling a locked item does not free it; a lock taken
+// while a box above was disabled, once lifted, leaves the page's own enabled
+// (a constant false, a binding, nothing) as it was.
+const char* const csHandlerPage = R"(
+import QtQuick
+import QtQuick.Controls
+import Velkor 1.0
+SettingsForm {
+    Column {
+        CheckBox { id: useProxy; Velkor.key: "UseProxy"; onCheckedChanged: port.enabled = true }
+        SpinBox { id: port; to: 65535; Velkor.key: "Port" }
+        GroupBox { id: box; enabled: false
+            Column {
+                TextField { id: constOff; enabled: false; Velkor.key: "Server" }
+                TextField { id: boundOff; enabled: useProxy.checked; Velkor.key: "Plain" }
+                TextField { id: free; Velkor.key: "Other" } } }
+    }
+}
+)";
+
+TEST_F(AdminQuickTest, LockHoldsAgainstHandlersAndGivesBackThePagesEnabled) {
+    WriteBytes(Path("sys.ini"), "[Main]\nPort[$i]=3128\nServer[$i]=s\nPlain[$i]=p\nOther[$i]=o\n");
+    auto Form = Page(csHandlerPage);
+    ASSERT_TRUE(Form);
+    TSettingsForm* F = Form.get();
+    const auto Enabled = [&](const char* AItem) { return Eval(F, (QByteArray(AItem) + ".enabled").constData()).toBool(); };
+    ASSERT_TRUE(Eval(F, "port.Velkor.locked").toBool());
+    EXPECT_FALSE(Enabled("port"));
+    Eval(F, "useProxy.checked = true");  // the handler enables port
+    EXPECT_FALSE(Enabled("port"));
+    Eval(F, "port.enabled = true");
+    EXPECT_FALSE(Enabled("port"));
+    Eval(F, "box.enabled = true");
+    for (const char* Item : {"constOff", "boundOff", "free"}) EXPECT_FALSE(Enabled(Item)) << Item;
+    Eval(F, "box.enabled = false");
+
+    WriteBytes(Path("sys.ini"), "[Main]\n");
+    Form->load();
+    EXPECT_TRUE(Enabled("port"));  // the page's last word on it
+    Eval(F, "box.enabled = true");
+    EXPECT_FALSE(Enabled("constOff"));
+    EXPECT_TRUE(Enabled("free"));
+    for (const bool Proxy : {true, false, true}) {  // the binding is back
+        Eval(F, Proxy ? "useProxy.checked = true" : "useProxy.checked = false");
+        EXPECT_EQ(Enabled("boundOff"), Proxy);
+    }
+}
+
 // System files are named as fileName is: a file: URL, as Qt.resolvedUrl
 // gives one beside the page, reads; a name of no local file is reported and
 // left out, and the rest still apply.

@@ -1,7 +1,9 @@
 // Administrators' defaults and locks from a system file beneath the user's,
 // as the generated class and the dialog see them (the Qt Quick page's twin
 // is in the Qt Quick tests), on the files of helpers/AdminFiles.h.
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QWidget>
@@ -156,6 +158,69 @@ TEST_F(AdminTest, LockOutlastsACheckableGroupBoxTickedAgain) {
     EXPECT_FALSE(Locked->isEnabled());
     Box->setChecked(true);
     EXPECT_TRUE(Locked->isEnabled());
+}
+
+// The program's own rule enabling a control (toggled -> setEnabled) does not
+// free a locked one; once the lock ends, the program's last wish holds.
+TEST_F(AdminTest, LockHoldsAgainstTheProgramsOwnEnabling) {
+    QWidget Window;
+    auto* Proxy = new QCheckBox(&Window);
+    auto* Port = new QSpinBox(&Window);
+    Port->setMaximum(65535);
+    auto* PortLabel = new QLabel("&Port", &Window);
+    PortLabel->setBuddy(Port);
+    QObject::connect(Proxy, &QCheckBox::toggled, Port, &QWidget::setEnabled);
+    QObject::connect(Proxy, &QCheckBox::toggled, PortLabel, &QWidget::setEnabled);
+    Port->setEnabled(false);
+    PortLabel->setEnabled(false);
+    TVelkor Set;
+    Set.SetIniFile(Ini.get());
+    Set.Binding(Port, "Port");
+    Set.LoadParams();
+    ASSERT_TRUE(Set["Port"]->IsLocked());
+    for (const bool Checked : {true, false, true}) {
+        Proxy->setChecked(Checked);
+        EXPECT_FALSE(Port->isEnabled()) << "proxy " << Checked;
+        EXPECT_FALSE(PortLabel->isEnabled()) << "proxy " << Checked;
+    }
+    WriteBytes(Path("sys.ini"), admin::csRelocked);
+    Set.LoadParams();
+    EXPECT_TRUE(Port->isEnabled());
+    EXPECT_TRUE(PortLabel->isEnabled());
+}
+
+// A set that goes while a key is locked gives its controls back as it found
+// them: one it disabled is enabled, one the program disabled stays so.
+TEST_F(AdminTest, ASetGoneGivesBackTheControlsItLocked) {
+    QWidget Window;
+    auto* Port = new QSpinBox(&Window);
+    Port->setMaximum(65535);
+    auto* Label = new QLabel("&Port", &Window);
+    Label->setBuddy(Port);
+    auto* Tls = new QCheckBox(&Window);
+    Tls->setEnabled(false);
+    {
+        TVelkor Set;
+        Set.SetIniFile(Ini.get());
+        Set.Binding(Port, "Port");
+        Set.Binding(Tls, "Tls");
+        Set.LoadParams();
+        ASSERT_TRUE(Set["Port"]->IsLocked());
+        ASSERT_TRUE(Set["Tls"]->IsLocked());
+        EXPECT_FALSE(Port->isEnabled());
+        EXPECT_FALSE(Label->isEnabled());
+    }
+    EXPECT_TRUE(Port->isEnabled());
+    EXPECT_TRUE(Label->isEnabled());
+    EXPECT_FALSE(Tls->isEnabled());
+    // A new set that finds the key free leaves it enabled.
+    WriteBytes(Path("sys.ini"), admin::csRelocked);
+    TVelkor Set;
+    Set.SetIniFile(Ini.get());
+    Set.Binding(Port, "Port");
+    Set.LoadParams();
+    EXPECT_FALSE(Set["Port"]->IsLocked());
+    EXPECT_TRUE(Port->isEnabled());
 }
 
 TEST_F(AdminTest, ADefaultTheAdministratorChangesMeanwhileIsNotPinnedByASave) {

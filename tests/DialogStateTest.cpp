@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -410,6 +411,57 @@ TEST_F(FollowingTest, ABusyFolderDoesNotStarveIt) {
     ASSERT_TRUE(Shows("b"));
     EXPECT_LT(Since.elapsed(), 1500);
     EXPECT_GE(Saves, 4);  // the neighbour was busy all along
+}
+
+namespace {
+
+// A state the file is put in where following cannot read it, and the way
+// back to a readable file holding Name=b.
+struct TWayBack {
+    const char* Name;
+    std::function<void(const QString&)> Leave;
+    std::function<void(const QString&)> Back;
+};
+
+void WriteInPlace(const QString& AFile, const QByteArray& ABytes) {
+    QFile F(AFile);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));  // the same inode
+    F.write(ABytes);
+}
+
+void Chmod(const QString& AFile, mode_t AMode) { ASSERT_EQ(::chmod(QFile::encodeName(AFile).constData(), AMode), 0); }
+
+}  // namespace
+
+TEST_F(FollowingTest, GoesOnAfterTheFileWasUnreadableMissingOrNoFile) {
+    const QByteArray B = "[Main]\nName=b\n";
+    const std::vector<TWayBack> Cases = {
+        {"mode 0, back to 0644, written in place", [](auto& F) { Chmod(F, 0); },
+         [&](auto& F) { Chmod(F, 0644); WriteInPlace(F, B); }},
+        {"mode 0, replaced by rename", [](auto& F) { Chmod(F, 0); },
+         [&](auto& F) { WriteBytes(F + ".new", B); ASSERT_TRUE(QFile::remove(F)); ASSERT_TRUE(QFile::rename(F + ".new", F)); }},
+        {"deleted, written anew", [](auto& F) { ASSERT_TRUE(QFile::remove(F)); }, [&](auto& F) { WriteBytes(F, B); }},
+        {"a FIFO in its place, then a file",
+         [](auto& F) { ASSERT_TRUE(QFile::remove(F)); ASSERT_EQ(mkfifo(QFile::encodeName(F).constData(), 0600), 0); },
+         [&](auto& F) { ASSERT_TRUE(QFile::remove(F)); WriteBytes(F, B); }},
+        {"a folder in its place, then a file",
+         [](auto& F) { ASSERT_TRUE(QFile::remove(F)); ASSERT_TRUE(QDir().mkdir(F)); },
+         [&](auto& F) { ASSERT_TRUE(QDir().rmdir(F)); WriteBytes(F, B); }},
+        {"its folder mode 0, back to 0755, written in place", [](auto& F) { Chmod(QFileInfo(F).path(), 0); },
+         [&](auto& F) { Chmod(QFileInfo(F).path(), 0755); WriteInPlace(F, B); }},
+    };
+    for (const TWayBack& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QString File = Root.filePath(QStringLiteral("c%1/s.ini").arg(&Case - Cases.data()));
+        Follow(File);
+        QTest::qWait(300);  // until following has settled
+        Case.Leave(File);
+        QTest::qWait(300);  // following has looked at it meanwhile
+        EXPECT_EQ(Name.text(), "a");
+        Case.Back(File);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Name.text() == "b"; }, 2500)) << Name.text().toStdString();
+        Set.SetFollowFile(false);
+    }
 }
 
 namespace {

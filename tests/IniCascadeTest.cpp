@@ -190,7 +190,9 @@ TEST(IniCascadeStandardPaths, FollowXdgConfigDirsWithoutTheWritablePlace) {
     QTemporaryDir Home, First, Second;
     const QByteArray OldDirs = qgetenv("XDG_CONFIG_DIRS"), OldHome = qgetenv("XDG_CONFIG_HOME");
     // The user's own folder, spelled otherwise, is no system place.
-    const QString Dirs = QStringList{First.path(), Home.path() + u'/', Second.path(), Home.path() + "/x/.."}.join(u':');
+    // Empty and relative entries are no places at all.
+    const QString Dirs =
+        QStringList{"", First.path(), Home.path() + u'/', "relative/etc", Second.path(), Home.path() + "/x/..", ""}.join(u':');
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(Dirs));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(Home.path()));
     const QStringList Paths = TIniFile::StandardSystemPaths("app.ini");
@@ -203,6 +205,16 @@ TEST(IniCascadeStandardPaths, FollowXdgConfigDirsWithoutTheWritablePlace) {
     ASSERT_TRUE(User.startsWith(Home.path())) << User.toStdString();
     EXPECT_EQ(Paths[0], First.path() + Relative);
     EXPECT_EQ(Paths[1], Second.path() + Relative);
+}
+
+TEST(IniCascadeStandardPaths, WithNoFoldersGivenTheyAreEtcXdg) {
+    const QByteArray OldDirs = qgetenv("XDG_CONFIG_DIRS");
+    qputenv("XDG_CONFIG_DIRS", "");
+    const QStringList Paths = TIniFile::StandardSystemPaths("app.ini");
+    qputenv("XDG_CONFIG_DIRS", OldDirs);
+    ASSERT_EQ(Paths.size(), 1);
+    EXPECT_TRUE(Paths[0].startsWith("/etc/xdg/")) << Paths[0].toStdString();
+    EXPECT_TRUE(Paths[0].endsWith("/app.ini")) << Paths[0].toStdString();
 }
 
 }  // namespace

@@ -388,3 +388,22 @@ TEST_F(IniFileTest, SavesNeverChangeTheUmaskOtherThreadsCreateFilesWith) {
     EXPECT_EQ(Wide.load(), 0);
     EXPECT_EQ(ModeOf(File()), 0600u);
 }
+
+// The system takes a name up to its first NUL: such a name would write
+// another file, so it is refused before anything is touched.
+TEST_F(IniFileTest, ANameHoldingANulIsRefused) {
+    const QString Name = Path("cut") + QChar(0) + QStringLiteral(".ini");
+    try {
+        TIniFile Ini(Name);
+        ADD_FAILURE() << "a name with a NUL was taken";
+    } catch (const EIniFileException& E) {
+        EXPECT_EQ(E.Kind(), ieRefused);
+        EXPECT_EQ(E.Message(), QStringLiteral("Cannot use \"%1\\0.ini\" as a settings file: the name holds a NUL "
+                                              "character").arg(Path("cut")));
+    }
+    TIniFile Ini(Path("s.ini"));
+    Ini.SetSystemFiles({Path("sys.ini")});
+    EXPECT_THROW(Ini.SetSystemFiles({Path("a.ini"), Name}), EIniFileException);
+    EXPECT_EQ(Ini.SystemFiles(), QStringList{Path("sys.ini")});  // nothing changed
+    EXPECT_FALSE(QFileInfo::exists(Path("cut")));
+}

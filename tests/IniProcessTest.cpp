@@ -2,7 +2,9 @@
 // never leaves a torn file, and concurrent writers never lose each other's keys.
 // Both report their figures on standard output.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <thread>
@@ -20,6 +22,8 @@ protected:
     int Temporaries() const {
         return static_cast<int>(QDir(Folder()).entryList({".s.ini.*"}, QDir::Files | QDir::Hidden).size());
     }
+    // PROCESSES writers save their own KEYS and one shared key ROUNDS times.
+    void RaceWriters(int Processes, int Keys, int Rounds, int ALockTimeoutMs);
 };
 
 }  // namespace
@@ -59,14 +63,55 @@ TEST_F(IniProcessTest, KilledWriterNeverLeavesATornFile) {
 }
 
 TEST_F(IniProcessTest, ConcurrentWritersLoseNothing) {
-    constexpr int Processes = 8, Keys = 20, Rounds = 500;
+    RaceWriters(8, 20, 500, 60000);
+}
+
+// Two writers in step, with the default lock timeout: neither starves the other.
+TEST_F(IniProcessTest, TwoWritersInStepLoseNothing) { RaceWriters(2, 20, 1000, TIniFile(File()).LockTimeout()); }
+
+// Saves now and then against a process saving as fast as it can: each is
+// served at the next release of the lock, well within a short lock timeout.
+// A lock taken by polling lost to the loop for seconds on end.
+TEST_F(IniProcessTest, AWriterIsServedAgainstOneSavingInALoop) {
+    QProcess Looper;
+    Looper.start(VELKOR_INI_HELPER, {"save-loop", File(), "20"});
+    ASSERT_TRUE(Looper.waitForReadyRead(30000)) << "the looping writer never saved";
+    TIniFile Ini(File());
+    Ini.SetLockTimeout(2000);
+    int Saves = 0, Failed = 0;
+    qint64 Slowest = 0;
+    QElapsedTimer Total;
+    Total.start();
+    while (Total.elapsed() < 20000) {
+        QElapsedTimer One;
+        One.start();
+        try {
+            Ini.WriteString("Mine", "Value", QString::number(++Saves));
+        } catch (const EIniFileException& E) {
+            ++Failed;
+            ADD_FAILURE() << E.what();
+        }
+        Slowest = std::max(Slowest, One.elapsed());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // a writer that saves now and then
+    }
+    const long long LooperGeneration = Ini.ReadString("Main", "Key0", "0").toLongLong();
+    Looper.kill();
+    Looper.waitForFinished();
+    std::printf("fair lock: %d saves against a loop (which saved %lld times), %d failed, slowest %lld ms\n", Saves,
+                LooperGeneration, Failed, static_cast<long long>(Slowest));
+    EXPECT_EQ(Failed, 0);
+    EXPECT_EQ(Ini.ReadInteger("Mine", "Value", 0), Saves);
+    EXPECT_GT(LooperGeneration, 100);  // the other one did save in a loop meanwhile
+}
+
+void IniProcessTest::RaceWriters(int Processes, int Keys, int Rounds, int ALockTimeoutMs) {
     const QByteArray Foreign = "; by hand\n[Other]\nUntouched=yes\n";
     WriteBytes(File(), Foreign);
     std::vector<std::unique_ptr<QProcess>> Writers;
     for (int Id = 0; Id < Processes; ++Id) {
         Writers.push_back(std::make_unique<QProcess>());
         Writers.back()->start(VELKOR_INI_HELPER, {"save-own", File(), QString::number(Id), QString::number(Keys),
-                                                  QString::number(Rounds)});
+                                                  QString::number(Rounds), QString::number(ALockTimeoutMs)});
     }
     for (auto& W : Writers) {
         ASSERT_TRUE(W->waitForFinished(600000));

@@ -272,6 +272,7 @@ TEST_F(QuickFormTest, AFileNameIsParsedForWhatItIs) {
         {QStringLiteral("file:///tmp/s.ini?x=1"), {}, "it is not a file: URL of a file"},
         {QStringLiteral("C:/s.ini"), {}, "it is a Windows drive path, not a path of this system"},
         {QStringLiteral("c:s.ini"), {}, "it is a Windows drive path, not a path of this system"},
+        {QStringLiteral("file://") + Here + QStringLiteral("/cut%00.ini"), {}, "the name holds a NUL character"},
     };
     const QString Before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(Here));

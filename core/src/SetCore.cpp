@@ -1,7 +1,7 @@
 #include "SetCore.h"
 
+#include "FileWatch.h"
 #include "IniNames.h"
-#include "PathWatch.h"
 #include "ReadScope.h"
 
 #include <velkor/SysUtils.h>
@@ -267,7 +267,7 @@ void TSetCore::SetFollowFile(bool AFollow) {
     FFollowTimer.reset();
     if (!AFollow) return;
     // The kernel tells of changes (inotify): nothing runs while none come.
-    FWatcher = std::make_unique<TPathWatch>([this] { FileTouched(); });
+    if (FIniFile) FWatcher = std::make_unique<ini::TFileWatch>(FIniFile->FilePath(), [this] { FileTouched(); });
     FFollowTimer = std::make_unique<QTimer>();
     FFollowTimer->setSingleShot(true);
     QObject::connect(FFollowTimer.get(), &QTimer::timeout, FFollowTimer.get(), [this] { Follow(); });
@@ -284,12 +284,14 @@ constexpr int csFollowMaxWait = 1000;
 
 }  // namespace
 
+bool TSetCore::FollowPolling() const { return FWatcher && FWatcher->Polling(); }
+
 void TSetCore::FileTouched() {
     if (!FWatcher || !FIniFile) return;
     // Watches are made afresh each time: a folder renamed away and made anew,
     // a file replaced by rename, a link pointed elsewhere are all other
     // inodes under the same names.
-    FWatcher->Watch(FIniFile->FilePath());
+    FWatcher->Rearm();
     if (!FFollowTimer->isActive()) FBurst.start();
     FFollowTimer->start(static_cast<int>(std::clamp<qint64>(csFollowMaxWait - FBurst.elapsed(), 0, csFollowQuiet)));
 }

@@ -22,9 +22,11 @@
 
 class QTimer;
 
-namespace velkor::core {
+namespace velkor::ini {
+class TFileWatch;
+}
 
-class TPathWatch;
+namespace velkor::core {
 
 // What a set keeps of one binding besides its value.
 struct TBinding {
@@ -84,6 +86,9 @@ public:
 
     bool FollowFile() const { return FFollowFile; }
     void SetFollowFile(bool AFollow);
+    // Whether following checks the file once a second, the system having no
+    // file watch to give it.
+    bool FollowPolling() const;
 
     // Whether the set itself is changing the controls: their change signals
     // are then not the user's.
@@ -152,7 +157,7 @@ private:
     bool FLastChanged = false;  // as Reassess last found them
     bool FLastDefault = true;
     ini::TValueCopies FValueCopies;                // what saves copy their values into
-    std::unique_ptr<TPathWatch> FWatcher;          // while following
+    std::unique_ptr<ini::TFileWatch> FWatcher;     // while following a file
     std::unique_ptr<QTimer> FFollowTimer;          // gathers a burst of changes into one look
     QElapsedTimer FBurst;                          // since the burst's first change
     TStoredValues FSeen;                           // stored values as last seen

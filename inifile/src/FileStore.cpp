@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace velkor::ini {
@@ -61,6 +62,11 @@ public:
         if (FFd >= 0) ::close(FFd);
     }
     int Get() const { return FFd; }
+    int Release() { return std::exchange(FFd, -1); }
+    void Reset(int AFd) {
+        if (FFd >= 0) ::close(FFd);
+        FFd = AFd;
+    }
     // Closes now, reporting the error.
     int CloseNow() {
         const int Fd = FFd;
@@ -314,22 +320,92 @@ int MakeFolders(const QByteArray& AFolder) {
     return 0;
 }
 
+namespace {
+
+// The queue in front of the folder lock: a waiter holds it while it waits for
+// the folder lock, so a writer that has just let the folder lock go and wants
+// it again queues behind that waiter instead of taking it back first. The
+// kernel does not hand a released lock to a waiter, and a writer in a loop
+// would otherwise win nearly every time. It only orders waiters; the folder
+// lock alone keeps writers apart, so a queue file that cannot be had (a
+// planted link or FIFO, another user's private file) costs fairness only.
+// The queue file is there only while someone writes.
+const char csQueueName[] = ".velkor-lock";
+
+int OpenQueue(int AFolderFd) {
+    constexpr int csFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    // Opened as it is first: in a shared sticky folder, O_CREAT on another
+    // user's file is refused (protected_regular).
+    int Fd = Sys("openat", [&] { return ::openat(AFolderFd, csQueueName, csFlags); });
+    if (Fd < 0 && errno == ENOENT) {
+        Fd = Sys("openat", [&] { return ::openat(AFolderFd, csQueueName, csFlags | O_CREAT | O_EXCL, 0644); });
+        if (Fd >= 0) ::fchmod(Fd, 0644);  // other users' writers queue here too, whatever the umask
+        if (Fd < 0 && errno == EEXIST) Fd = Sys("openat", [&] { return ::openat(AFolderFd, csQueueName, csFlags); });
+    }
+    if (Fd < 0) return -1;
+    struct stat St;
+    if (::fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+        ::close(Fd);
+        return -1;
+    }
+    return Fd;
+}
+
+// As the folder lock ends: the queue file goes when nobody waits in it, so that
+// a folder holds nothing of ours between saves. One who opened it just before
+// then queues in a file nobody else opens: that only orders waiters less
+// well, for a moment; the folder lock still keeps writers apart.
+void RemoveIdleQueue(int AFolderFd) {
+    const int Fd = ::openat(AFolderFd, csQueueName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0) return;
+    struct stat St;
+    if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && ::flock(Fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlinkat(AFolderFd, csQueueName, 0);  // may be another user's, in a shared folder: then it stays
+    ::close(Fd);
+}
+
+// Takes an exclusive flock on AFd by the deadline; 0, ETIMEDOUT or an errno.
+// Polled, since a blocking flock cannot be given a timeout; whoever waits here
+// is next in line, so the pauses stay short.
+int LockBy(int AFd, std::chrono::steady_clock::time_point ADeadline) {
+    auto Pause = std::chrono::microseconds(100);
+    for (;;) {
+        if (Sys("flock", [&] { return ::flock(AFd, LOCK_EX | LOCK_NB); }) == 0) return 0;
+        if (errno != EWOULDBLOCK) return errno;
+        if (std::chrono::steady_clock::now() >= ADeadline) return ETIMEDOUT;
+        std::this_thread::sleep_for(Pause);
+        Pause = std::min(Pause * 2, std::chrono::microseconds(2000));
+    }
+}
+
+}  // namespace
+
 TFolderLock::~TFolderLock() {
-    if (FFd >= 0) ::close(FFd);  // closing releases the lock
+    if (FFd < 0) return;
+    RemoveIdleQueue(FFd);
+    ::close(FFd);  // closing releases the lock
 }
 
 int TFolderLock::Acquire(const QByteArray& AFolder, int ATimeoutMs) {
     FFd = Sys("open", [&] { return ::open(AFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (FFd < 0) return errno;
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
-    auto Pause = std::chrono::microseconds(200);
-    for (;;) {
-        if (Sys("flock", [&] { return ::flock(FFd, LOCK_EX | LOCK_NB); }) == 0) return 0;
-        if (errno != EWOULDBLOCK) return errno;
-        if (std::chrono::steady_clock::now() >= Deadline) return ETIMEDOUT;
-        std::this_thread::sleep_for(Pause);
-        Pause = std::min(Pause * 2, std::chrono::microseconds(20000));
+    // Past the queue, or past the deadline in it (others kept it all the
+    // time) or failing it: the folder lock is still tried, at least once.
+    TFd Queue;
+    for (int Try = 0; Try < 10; ++Try) {
+        TFd Fd(OpenQueue(FFd));
+        if (Fd.Get() < 0 || LockBy(Fd.Get(), Deadline) != 0) break;
+        // Removed by a writer between our open and our lock: then nobody
+        // else queues in it, and the queue is the file under the name now.
+        struct stat Held, Named;
+        if (::fstat(Fd.Get(), &Held) == 0 && ::fstatat(FFd, csQueueName, &Named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            Held.st_dev == Named.st_dev && Held.st_ino == Named.st_ino) {
+            Queue.Reset(Fd.Release());
+            break;
+        }
     }
+    return LockBy(FFd, Deadline);
 }
 
 int CheckWritable(int AFolderFd, const QByteArray& AName, const struct stat& AOld) {

@@ -54,6 +54,8 @@ int ResolveWriteTarget(const QByteArray& APath, QByteArray& ATarget);
 
 // An exclusive lock shared by every process writing into one folder. It is a
 // kernel lock: it goes away with its process, so it can never be left stale.
+// Waiters queue (in a file ".velkor-lock" there while anyone writes), so a
+// writer in a loop cannot take it back before one that waits.
 class VELKOR_TESTED TFolderLock {
 public:
     TFolderLock() = default;

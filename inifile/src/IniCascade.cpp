@@ -1,5 +1,10 @@
 #include "IniCascade.h"
 
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -65,19 +70,53 @@ TIniCascade::TIniCascade(const QStringList& AFiles) : FGiven(AFiles) {
     }
 }
 
-void TIniCascade::Refresh(const TFileIdentity& AUser) {
+namespace {
+
+// Where a path leads, links followed: its folder, by inode, and its name
+// there. A file replaced by rename is another inode in the same place.
+struct TPlace {
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    QByteArray Name;
+    bool operator==(const TPlace&) const = default;
+};
+
+std::optional<TPlace> PlaceOf(const QByteArray& APath) {
+    char Real[PATH_MAX];
+    if (!::realpath(APath.constData(), Real)) return std::nullopt;
+    const QByteArray Path(Real);
+    struct stat Folder;
+    if (::stat(FolderOf(Path).constData(), &Folder) != 0) return std::nullopt;
+    return TPlace{Folder.st_dev, Folder.st_ino, NameOf(Path)};
+}
+
+bool SameInode(const TFileIdentity& A, const TFileIdentity& B) {
+    return A.Exists && B.Exists && A.Dev == B.Dev && A.Ino == B.Ino;
+}
+
+}  // namespace
+
+void TIniCascade::Refresh(const TFileIdentity& AUser, const QByteArray& AUserPath) {
     bool Changed = false;
+    std::optional<std::optional<TPlace>> UserPlace;  // looked up once, if need be
     for (TSystemFile& File : FFiles) {
         TFileIdentity Identity = StatFile(File.Native);
         // By inode: a link, or a folder named another way, leads there.
-        const bool Users = Identity.Exists && AUser.Exists && Identity.Dev == AUser.Dev && Identity.Ino == AUser.Ino;
+        bool Users = SameInode(Identity, AUser);
         if (File.Loaded && Identity == File.Identity && Users == File.Users) continue;
         QByteArray Raw;
         // Missing or unreadable: the file gives nothing.
-        if (Users || ReadWholeFile(File.Native, Raw, Identity) != 0) {
+        if (!Users && ReadWholeFile(File.Native, Raw, Identity) != 0) {
             Raw.clear();
-            if (!Users) Identity = StatFile(File.Native);
+            Identity = StatFile(File.Native);
+        } else if (!Users) {
+            // Judged by what was read, which may be a newer file than the
+            // stat saw: the user's file replaced meanwhile is in the user's
+            // place still, whatever its inode.
+            if (!UserPlace) UserPlace = PlaceOf(AUserPath);
+            Users = SameInode(Identity, AUser) || (*UserPlace && PlaceOf(File.Native) == **UserPlace);
         }
+        if (Users) Raw.clear();
         File.Users = Users;
         const bool New = !File.Loaded || Raw != File.Raw;
         File.Raw = std::move(Raw);

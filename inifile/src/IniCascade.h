@@ -25,9 +25,10 @@ public:
     const QStringList& Files() const { return FGiven; }
 
     // Looks at every system file on disk, and parses again those that changed.
-    // AUser is the user's file as it is now: a system path that leads to it
-    // gives nothing, or the user's own lines would lock and default its keys.
-    void Refresh(const TFileIdentity& AUser);
+    // AUser is the user's file as it is now, at AUserPath: a system path that
+    // leads to it, or to its place, gives nothing, or the user's own lines
+    // would lock and default its keys.
+    void Refresh(const TFileIdentity& AUser, const QByteArray& AUserPath);
 
     // What the key reads through the cascade, AUser being the user's file.
     std::optional<QString> Read(const TIniDocument& AUser, const QString& ASection, const QString& AIdent) const;

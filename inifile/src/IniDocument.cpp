@@ -373,6 +373,7 @@ QByteArray TIniDocument::Serialize() {
             if (Section.Extra) {
                 Section.Extra->Detached = false;
                 std::vector<TLine>().swap(Section.Extra->Lines);
+                Section.Extra->ShadowLines.reset();  // the lines move
                 if (!Section.Extra->Indexed) Section.Extra.reset();
             }
             DropGoneLines(Section, Flat, First);
@@ -711,15 +712,28 @@ void TIniDocument::Erase(const QString& ASection, const QString& AIdent) {
     // Every later line of the name goes too, the ones a read never sees, so
     // that none of them shows through; only a section that has any is searched.
     if (Section.Shadows) {
-        const QStringView Ident = TrimmedBlanks(AIdent);
-        const std::span<TLine> All = Lines(Section);
-        for (std::size_t I = static_cast<std::size_t>(First) + 1; I < All.size(); ++I) {
-            qsizetype From = 0, To = 0;
-            if (Classify(All[I].Text(), From, To) == lkKey && SameName(DecodeUnits(All[I].Text(), From, To), Ident))
-                EraseLine(Section, I);
-        }
+        const auto& Shadows = ShadowLines(Section);
+        if (const auto Found = Shadows.constFind(MatchedName(AIdent)); Found != Shadows.cend())
+            for (const std::uint32_t Line : *Found)
+                if (!Lines(Section)[Line].Gone()) EraseLine(Section, Line);
     }
     FCursorSection = -1;
+}
+
+const QHash<QString, std::vector<std::uint32_t>>& TIniDocument::ShadowLines(TSection& ASection) {
+    if (!ASection.Extra) ASection.Extra = std::make_unique<TSectionExtra>();
+    if (!ASection.Extra->ShadowLines) {
+        // The key lines that carry no key: those of a name an earlier line has.
+        QHash<QString, std::vector<std::uint32_t>> Shadows;
+        const std::span<const TLine> All = Lines(ASection);
+        for (std::size_t I = 1; I < All.size(); ++I) {
+            qsizetype From = 0, To = 0;
+            if (All[I].Gone() || !All[I].Key().isNull() || Classify(All[I].Text(), From, To) != lkKey) continue;
+            Shadows[MatchedName(DecodeUnits(All[I].Text(), From, To))].push_back(static_cast<std::uint32_t>(I));
+        }
+        ASection.Extra->ShadowLines = std::move(Shadows);
+    }
+    return *ASection.Extra->ShadowLines;
 }
 
 void TIniDocument::EraseLine(TSection& ASection, std::size_t AIndex) {

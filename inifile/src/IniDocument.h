@@ -5,6 +5,7 @@
 // for byte. No file I/O here.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -122,6 +123,11 @@ private:
         // many times a small section's bytes.
         bool Indexed = false;
         TNameTable Keys;
+        // In a section that Shadows: the lines a read never sees, by the
+        // name they repeat (MatchedName), so that a batch of deletions finds
+        // them without a search of the section for each. Made by the first
+        // deletion; lines only ever move in Serialize, which drops it.
+        std::optional<QHash<QString, std::vector<std::uint32_t>>> ShadowLines;
     };
     // Lines [First, First + Count) of FLines, or its own; the lines of a
     // section start with its header, except in the part before the first section.
@@ -153,6 +159,8 @@ private:
     int KeyLine(int ASection, QStringView AIdent) const;
     // Hashes the section's keys once it is too long to scan.
     void IndexKeys(TSection& ASection);
+    // The section's ShadowLines, made if need be.
+    const QHash<QString, std::vector<std::uint32_t>>& ShadowLines(TSection& ASection);
     // Erases line AIndex of section ASection, leaving it Gone.
     void EraseLine(TSection& ASection, std::size_t AIndex);
     // The section's last line that is not Gone.

@@ -126,6 +126,13 @@ TKeyLayers ReadLayers(TIniFile& AFile, const QString& ASection, const QString& A
     return Layers;
 }
 
+QString FileNameRefusal(const QString& AName) {
+    // The system takes a name up to its first NUL: the rest would be lost,
+    // and another file written.
+    if (AName.contains(QChar(0))) return QStringLiteral("the name holds a NUL character");
+    return QString();
+}
+
 bool HasSystemFiles(const TIniFile& AFile) { return !AFile.SystemFiles().isEmpty(); }
 
 bool EncodingHolds(TIniFile& AFile, const QString& AText) {
@@ -134,7 +141,13 @@ bool EncodingHolds(TIniFile& AFile, const QString& AText) {
 
 }  // namespace velkor::ini
 
-TIniFile::TIniFile(const QString& AFileName) : FPrivate(std::make_unique<TIniFilePrivate>(AFileName)) {}
+TIniFile::TIniFile(const QString& AFileName) {
+    if (const QString Why = velkor::ini::FileNameRefusal(AFileName); !Why.isEmpty())
+        throw EIniFileException(QStringLiteral("Cannot use \"%1\" as a settings file: %2")
+                                    .arg(QString(AFileName).replace(QChar(0), QStringLiteral("\\0")), Why),
+                                ieRefused);
+    FPrivate = std::make_unique<TIniFilePrivate>(AFileName);
+}
 
 TIniFile::~TIniFile() = default;  // every write is on disk already
 
@@ -176,7 +189,7 @@ const TIniDocument& TIniFilePrivate::Current() {
     const QByteArray& Path = FNativePath;
     FReadsChecked = FReadNesting > 0;
     const TFileIdentity Seen = StatFile(Path);
-    if (FCascade) FCascade->Refresh(Seen);
+    if (FCascade) FCascade->Refresh(Seen, Path);
     if (FLoaded && Seen == FIdentity) return FDoc;
     QByteArray Raw;
     TFileIdentity Identity;
@@ -236,6 +249,11 @@ QString TIniFile::StandardStatePath(const QString& AFileName) {
 }
 
 void TIniFile::SetSystemFiles(const QStringList& AFiles) {
+    for (const QString& Name : AFiles)
+        if (const QString Why = velkor::ini::FileNameRefusal(Name); !Why.isEmpty())
+            throw EIniFileException(QStringLiteral("Cannot use \"%1\" as a system file: %2")
+                                        .arg(QString(Name).replace(QChar(0), QStringLiteral("\\0")), Why),
+                                    ieRefused);
     if (AFiles.isEmpty())
         FPrivate->FCascade.reset();
     else
@@ -249,9 +267,20 @@ QStringList TIniFile::StandardSystemPaths(const QString& AFileName) {
     // Compared as cleaned paths: $XDG_CONFIG_DIRS may name the user's own
     // folder with a trailing slash or a "..", and it is no system place then.
     const QString Writable = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    // The application's part of its folder ("/Org/App"), after the base.
+    const QString Base = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    const QString AppPart = Writable.startsWith(Base) ? Writable.mid(Base.size()) : QString();
+    // The XDG rules: entries that are empty or relative are ignored; none
+    // set means /etc/xdg.
+    QStringList Bases;
+    for (const QString& Entry : qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(Entry)) Bases << Entry;
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_DIRS")) Bases << QStringLiteral("/etc/xdg");
     QStringList Paths;
-    for (const QString& Folder : QStandardPaths::standardLocations(QStandardPaths::AppConfigLocation))
-        if (QDir::cleanPath(Folder) != Writable) Paths << Folder + u'/' + AFileName;
+    for (const QString& Folder : std::as_const(Bases)) {
+        const QString AppFolder = QDir::cleanPath(Folder + AppPart);
+        if (AppFolder != Writable) Paths << AppFolder + u'/' + AFileName;
+    }
     return Paths;
 }
 
@@ -381,7 +410,7 @@ bool TIniFilePrivate::WriteBatch(const std::vector<TMergedWrite>& AWrites) {
     if (FCascade) {
         // The locks as the system files stand now; a batch holding a locked
         // key is refused whole.
-        FCascade->Refresh(StatFile(FNativePath));
+        FCascade->Refresh(StatFile(FNativePath), FNativePath);
         if (const QString Why = FCascade->Refusal(AWrites); !Why.isEmpty()) Fail(Why, ieLocked);
     }
     // Deletions from no file change nothing, and make no folders for it. A

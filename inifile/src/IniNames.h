@@ -18,4 +18,8 @@ VELKOR_API QString MatchedName(QStringView AName);
 // as a read of a key would.
 VELKOR_API bool EncodingHolds(TIniFile& AFile, const QString& AText);
 
+// Why a file name cannot name a settings file (it holds a NUL); empty when
+// it can. TIniFile refuses such a name; a front end asks first, to report it.
+VELKOR_API QString FileNameRefusal(const QString& AName);
+
 }  // namespace velkor::ini

@@ -35,6 +35,8 @@ struct TParamDefault {
 class TWidgetValue : public core::TShownValue {
 public:
     explicit TWidgetValue(TWinControl* ACtrl) : FCtrl(ACtrl) {}
+    // Gives back the controls a lock disabled (uLocks.cpp).
+    ~TWidgetValue() override;
 
     bool Live() const override { return !FCtrl.isNull(); }
     QString ControlName() const override {

@@ -89,6 +89,8 @@ QString TVelkor::SectionIndent() const { return FPrivate->SectionIndent(); }
 
 bool TVelkor::FollowFile() const { return FPrivate->FollowFile(); }
 
+bool TVelkor::FollowPolling() const { return FPrivate->FollowPolling(); }
+
 bool TVelkor::WriteDefaults() const { return FPrivate->FWriteDefaults; }
 
 void TVelkor::SetWriteDefaults(bool val) { FPrivate->FWriteDefaults = val; }

@@ -3,7 +3,20 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "IniNames.h"
+
 namespace velkor::quick {
+
+namespace {
+
+// A local path the engine takes as a file's name (no NUL, for one).
+std::optional<QString> Checked(const QString& APath, QString& AWhy) {
+    AWhy = ini::FileNameRefusal(APath);
+    if (!AWhy.isEmpty()) return std::nullopt;
+    return APath;
+}
+
+}  // namespace
 
 std::optional<QString> LocalPathOf(const QString& AText, QString& AWhy) {
     if (AText.isEmpty()) {
@@ -18,7 +31,7 @@ std::optional<QString> LocalPathOf(const QString& AText, QString& AWhy) {
     // be a URL's scheme, the text is taken for a URL.
     static const QRegularExpression csScheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
     const QRegularExpressionMatch Scheme = csScheme.match(AText);
-    if (!Scheme.hasMatch()) return AText;
+    if (!Scheme.hasMatch()) return Checked(AText, AWhy);
     const QString Name = Scheme.captured(1).toLower();
     if (Name.size() == 1) {
         AWhy = QStringLiteral("it is a Windows drive path, not a path of this system");
@@ -46,7 +59,7 @@ std::optional<QString> LocalPathOf(const QString& AText, QString& AWhy) {
         AWhy = QStringLiteral("a file: URL needs an absolute path");
         return std::nullopt;
     }
-    return Path;
+    return Checked(Path, AWhy);
 }
 
 }  // namespace velkor::quick

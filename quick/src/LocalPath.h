@@ -6,8 +6,9 @@
 namespace velkor::quick {
 
 // The local file a fileName names: a path (a relative one from the current
-// folder), or a file: URL of this machine. Anything else is some other
-// place, which is never read or written; AWhy then says what it is.
+// folder), or a file: URL of this machine, whose name the engine takes (no
+// NUL). Anything else is some other place, or no file's name, which is never
+// read or written; AWhy then says what it is.
 std::optional<QString> LocalPathOf(const QString& AText, QString& AWhy);
 
 }  // namespace velkor::quick

@@ -230,6 +230,8 @@ void TSettingsForm::SetFollowFile(bool AFollow) {
     emit followFileChanged();
 }
 
+bool TSettingsForm::followPolling() const { return FPrivate->TSetCore::FollowPolling(); }
+
 QStringList TSettingsForm::SystemFiles() const { return FPrivate->FSystemFiles; }
 
 void TSettingsForm::SetSystemFiles(const QStringList& AFiles) {

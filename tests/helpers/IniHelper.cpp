@@ -19,7 +19,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: velkor_ini_helper save-loop FILE KEYS\n"
-                 "       velkor_ini_helper save-own FILE ID KEYS ROUNDS\n"
+                 "       velkor_ini_helper save-own FILE ID KEYS ROUNDS [LOCK-TIMEOUT-MS]\n"
                  "       velkor_ini_helper hold-lock FOLDER MILLISECONDS\n"
                  "       velkor_ini_helper write-limited FILE LIMIT-BYTES VALUE-LENGTH\n"
                  "       velkor_ini_helper write-burst FILE KEY COUNT\n");
@@ -45,9 +45,9 @@ int SaveLoop(const QString& AFile, int AKeys) {
 }
 
 // Saves this process's own keys and one shared key, ROUNDS times.
-int SaveOwn(const QString& AFile, int AId, int AKeys, int ARounds) {
+int SaveOwn(const QString& AFile, int AId, int AKeys, int ARounds, int ALockTimeoutMs) {
     TIniFile Ini(AFile);
-    Ini.SetLockTimeout(60000);
+    Ini.SetLockTimeout(ALockTimeoutMs);
     for (int Round = 1; Round <= ARounds; ++Round) {
         std::vector<TIniWrite> Writes;
         for (int K = 0; K < AKeys; ++K)
@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
     const QStringList A = App.arguments();
     try {
         if (A.size() == 4 && A[1] == "save-loop") return SaveLoop(A[2], A[3].toInt());
-        if (A.size() == 6 && A[1] == "save-own") return SaveOwn(A[2], A[3].toInt(), A[4].toInt(), A[5].toInt());
+        if ((A.size() == 6 || A.size() == 7) && A[1] == "save-own")
+            return SaveOwn(A[2], A[3].toInt(), A[4].toInt(), A[5].toInt(), A.size() == 7 ? A[6].toInt() : 60000);
         if (A.size() == 4 && A[1] == "hold-lock") return HoldLock(A[2], A[3].toInt());
         if (A.size() == 5 && A[1] == "write-burst") return WriteBurst(A[2], A[3], A[4].toInt());
         if (A.size() == 5 && A[1] == "write-limited") return WriteLimited(A[2], A[3].toLong(), A[4].toInt());

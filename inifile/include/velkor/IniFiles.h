@@ -71,7 +71,8 @@ class TIniFilePrivate;
 class VELKOR_API TIniFile {
 public:
     /// Only remembers the path (relative paths against the current folder); the
-    /// disk is not touched until the first read or write.
+    /// disk is not touched until the first read or write. A name holding a NUL
+    /// character throws EIniFileException (ieRefused).
     explicit TIniFile(const QString& AFileName);
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
@@ -167,14 +168,18 @@ public:
     /// lines of a locked key stay, and EraseSection still removes them. The
     /// listings see every file, each name once in any ASCII letter case, in
     /// no fixed order. Missing or unreadable system files give nothing, and
-    /// so does one that is this very file (a link to it, say): its marks are
-    /// the user's. System files are never written, created or locked.
+    /// so does one that is this very file (a link to it, say), or that leads
+    /// to its place: its marks are the user's. System files are never written,
+    /// created or locked. A name holding a NUL character throws
+    /// EIniFileException (ieRefused), and nothing changes.
     void SetSystemFiles(const QStringList& AFiles);
     /// The list given to SetSystemFiles.
     QStringList SystemFiles() const;
     /// The standard system places for a settings file of this application: the
-    /// entries of QStandardPaths::AppConfigLocation other than the writable
-    /// one, in order, each followed by AFileName.
+    /// folders of `$XDG_CONFIG_DIRS` (`/etc/xdg` when it is empty or unset;
+    /// empty and relative entries ignored) with the application's part of
+    /// QStandardPaths::AppConfigLocation, in order, other than the writable
+    /// one, each followed by AFileName.
     static QStringList StandardSystemPaths(const QString& AFileName);
     /// Whether a system file locks the key.
     bool IsLocked(const QString& Section, const QString& Ident) const;

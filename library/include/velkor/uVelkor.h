@@ -251,6 +251,10 @@ public:
     bool FollowFile() const;
     /// Sets FollowFile().
     void SetFollowFile(bool val);
+    /// Whether following checks the file once a second instead of hearing
+    /// of changes from the system, which had no file watch left to give
+    /// (the "velkor.follow" logging category says so once).
+    bool FollowPolling() const;
 
     /// Keeps the state of a window or view in section AName of the state
     /// file: a window's geometry per screen layout and whether it is

@@ -78,6 +78,9 @@ public:
     /// Shows every control's default without touching the file; emits
     /// changed() once if anything changed.
     Q_INVOKABLE void restoreDefaults();
+    /// Whether following checks the file once a second instead of hearing
+    /// of changes from the system, which had no file watch left to give.
+    Q_INVOKABLE bool followPolling() const;
 
 signals:
     /// A bound control's value changed through the user or through code;
