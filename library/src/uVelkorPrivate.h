@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+#include "AutoSave.h"
 #include "SetCore.h"
 #include "WidgetKinds.h"
 
@@ -24,7 +25,7 @@ size_t qHash(const TKeyName& AName, size_t ASeed = 0);
 
 class TVelkorPrivate final : public core::TSetCore {
 public:
-    explicit TVelkorPrivate(TVelkor& AOwner) : Q(AOwner), FList(*this) {}
+    explicit TVelkorPrivate(TVelkor& AOwner) : Q(AOwner), FList(*this), FAutoSave([this] { AutoSaved(); }) {}
 
     // The parameter bound first under a matching key in the section given
     // (empty: the set's own), or nullptr.
@@ -67,6 +68,9 @@ public:
     TVelkor& Q;
     TParams FList;
     bool FWatching = false;  // the controls' change signals are connected
+    core::TAutoSave FAutoSave;
+    // Saves what AutoSave waited for; a failure is left for the next change.
+    void AutoSaved();
     bool FTelling = false;   // someone listens to hasChangedChanged or isDefaultChanged
 
 protected:

@@ -41,6 +41,19 @@ std::optional<QString> TQuickValue::WouldShow(const std::optional<QString>& ATex
         [this] { return StoredValue(); });
 }
 
+void TQuickValue::WatchMoves(QObject* AReceiver, const QMetaMethod& ASlot) {
+    FReceiver = AReceiver;
+    FSlot = ASlot;
+    FTold = Stored();
+}
+
+void TQuickValue::Moved() {
+    std::optional<QString> Now = Stored();
+    if (Now == FTold) return;
+    FTold = std::move(Now);
+    if (FReceiver) FSlot.invoke(FReceiver);
+}
+
 namespace {
 
 // A lock holds an item's enabled at false through a QML Binding, not a
@@ -123,6 +136,11 @@ namespace {
 void Connect(QObject* AItem, const QMetaProperty& AProperty, QObject* AReceiver, const QMetaMethod& ASlot) {
     if (AProperty.hasNotifySignal())
         QMetaObject::connect(AItem, AProperty.notifySignalIndex(), AReceiver, ASlot.methodIndex());
+}
+
+QMetaMethod MovedSlot() {
+    const QMetaObject& Meta = TQuickValue::staticMetaObject;
+    return Meta.method(Meta.indexOfSlot("Moved()"));
 }
 
 void WatchProperty(QObject* AItem, const char* AName, QObject* AReceiver, const QMetaMethod& ASlot) {
@@ -218,8 +236,10 @@ public:
         return Limits;
     }
     void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override {
-        WatchProperty(FItem, "currentIndex", AReceiver, ASlot);
-        WatchProperty(FItem, "editText", AReceiver, ASlot);
+        WatchMoves(AReceiver, ASlot);
+        static const QMetaMethod csMoved = MovedSlot();
+        for (const char* Name : {"currentIndex", "currentText", "currentValue", "editText"})
+            WatchProperty(FItem, Name, this, csMoved);
     }
 
 protected:
@@ -235,7 +255,7 @@ protected:
     void SetStoredValue(const QString& AText) override {
         const QStringList Choices = Items(HasValues() && !Editable());
         FItem->setProperty("currentIndex", static_cast<int>(Choices.indexOf(AText)));
-        if (Editable()) FItem->setProperty("editText", AText);
+        if (FItem && Editable()) FItem->setProperty("editText", AText);  // a handler may have ended it
     }
 
 private:
@@ -296,9 +316,9 @@ public:
         return Limits;
     }
     void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override {
-        FReceiver = AReceiver;
-        FSlot = ASlot;
-        for (QObject* Button : Buttons()) connect(Button, SIGNAL(checkedChanged()), this, SLOT(Toggled()));
+        WatchMoves(AReceiver, ASlot);
+        // One change of choice toggles two buttons, a choice cleared in code one.
+        for (QObject* Button : Buttons()) connect(Button, SIGNAL(checkedChanged()), this, SLOT(Moved()));
     }
 
 protected:
@@ -314,7 +334,11 @@ protected:
     }
     void SetStoredValue(const QString& AText) override {
         if (AText.isEmpty()) {
-            for (QObject* Button : Buttons()) Button->setProperty("checked", false);
+            // Each uncheck runs the page's handlers, which may end a button.
+            QList<QPointer<QObject>> Guarded;
+            for (QObject* Button : Buttons()) Guarded << Button;
+            for (const QPointer<QObject>& Button : std::as_const(Guarded))
+                if (Button) Button->setProperty("checked", false);
             return;
         }
         for (QObject* Button : Buttons())
@@ -324,19 +348,9 @@ protected:
             }
     }
 
-private Q_SLOTS:
-    // One change of choice toggles two buttons: only the one checked counts.
-    void Toggled() {
-        if (sender() && sender()->property("checked").toBool() && FReceiver) FSlot.invoke(FReceiver);
-    }
-
-protected:
     QList<QObject*> Controls() const override { return Buttons(); }
 
 private:
-    QPointer<QObject> FReceiver;  // what Watch was given
-    QMetaMethod FSlot;
-
     QList<QObject*> Buttons() const {
         QList<QObject*> Result;
         if (FItem->inherits("QQuickButtonGroup")) {

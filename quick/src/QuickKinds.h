@@ -2,6 +2,7 @@
 // The Qt Quick control kinds a settings form binds: each keeps an item's
 // value in the same stored form as the widget kind of the same control, so
 // that a file saved by either front end loads identically in the other.
+#include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -51,11 +52,21 @@ protected:
     // The items a user changes the value with: the bound item itself, or a
     // choice's buttons.
     virtual QList<QObject*> Controls() const { return {FItem.data()}; }
+    // Tells the receiver once per change of the stored form, however many of
+    // the item's properties move with it, and only once they all have (a
+    // combo box's value comes after its index): connect those to Moved.
+    void WatchMoves(QObject* AReceiver, const QMetaMethod& ASlot);
 
     QPointer<QObject> FItem;
 
+protected Q_SLOTS:
+    void Moved();
+
 private:
     QString FDefault;
+    QPointer<QObject> FReceiver;  // what WatchMoves was given
+    QMetaMethod FSlot;
+    std::optional<QString> FTold;  // the stored form when last told
 };
 
 // A new bound value for the item: its kind from the property named, or else

@@ -178,7 +178,8 @@ public:
     TVelkor();
     TVelkor(const TVelkor&) = delete;
     TVelkor& operator=(const TVelkor&) = delete;
-    /// Frees the parameters; neither saves nor frees the settings file.
+    /// Frees the parameters; neither saves (unless AutoSave() waits to) nor
+    /// frees the settings file.
     virtual ~TVelkor();
 
     /// Not owned: whoever created it frees it, after the set.
@@ -249,6 +250,15 @@ public:
     bool FollowFile() const;
     /// Sets FollowFile().
     void SetFollowFile(bool val);
+
+    /// Whether each change of a control is saved by itself, shortly after it
+    /// is made (changes close together in one write), and when the set is
+    /// destroyed: a dialog without OK or Apply. Off by default. Saves as
+    /// SaveParams does; one that fails is reported with qWarning, and the
+    /// change is saved with the next one.
+    bool AutoSave() const;
+    /// Sets AutoSave().
+    void SetAutoSave(bool val);
 
 signals:
     /// A bound control's value changed, through the user or through code;
