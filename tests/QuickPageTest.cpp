@@ -217,6 +217,176 @@ TEST_F(QuickPageTest, AWidgetSetTakesAnotherFileFromASlotRunByALoad) {
     EXPECT_FALSE(Set.HasChanged());
 }
 
+// A page that fills and extends its combo boxes' lists in its own completion
+// handlers, at the root and in a child: every stored value shows, nothing
+// counts as changed, the defaults are what the page gives once complete, and
+// opening and closing it untouched leaves the file as it was, with autoSave
+// and with a save on close.
+TEST_F(QuickPageTest, ListsFilledByThePagesCompletionHandlersShowTheirStoredValues) {
+    const QByteArray Stored = "[Main]\nResolution=3840x2160\nFps=30\nMode=b\n";
+    const QString Qml = QStringLiteral(R"(
+        SettingsForm {
+            id: form
+            fileName: "%DIR%/video.ini"
+            Component.onCompleted: fps.model = ["60", "30", "120"]
+            Column {
+                ComboBox {
+                    id: resolution; Velkor.key: "Resolution"; model: ["2560x1600"]
+                    Component.onCompleted: model = ["2560x1600", "3840x2160"]
+                }
+                ComboBox { id: fps; Velkor.key: "Fps" }
+                ComboBox {
+                    id: mode; Velkor.key: "Mode"; textRole: "text"; valueRole: "value"
+                    model: ListModel { id: modes }
+                    Component.onCompleted: { modes.append({text: "A", value: "a"}); modes.append({text: "B", value: "b"}); currentIndex = 0 }
+                }
+            }
+        })");
+    const QString Shown = QStringLiteral("[resolution.currentText, fps.currentText, mode.currentValue].join('|')");
+    for (const bool AutoSave : {false, true}) {
+        SCOPED_TRACE(AutoSave ? "autoSave" : "save on close");
+        WriteBytes(Path("video.ini"), Stored);
+        const TFileState Before = StateOf(Path("video.ini"));
+        auto Form = Page(Qml);
+        ASSERT_TRUE(Form);
+        Form->SetAutoSave(AutoSave);
+        EXPECT_EQ(Text(Form.get(), Shown), "3840x2160|30|b");
+        EXPECT_FALSE(Form->HasChanged());
+        Form->restoreDefaults();
+        EXPECT_EQ(Text(Form.get(), Shown), "2560x1600|60|a");
+        Form->revert();
+        EXPECT_EQ(Text(Form.get(), Shown), "3840x2160|30|b");
+        EXPECT_FALSE(Form->HasChanged());
+        if (!AutoSave) {
+            EXPECT_TRUE(Form->save());
+        }
+        Form.reset();
+        EXPECT_TRUE(StateOf(Path("video.ini")) == Before);
+        EXPECT_EQ(FErrors, QStringList());
+    }
+}
+
+// hasChanged after each pick of a combo box with a value role, and of a
+// radio choice, cleared in code too.
+TEST_F(QuickPageTest, HasChangedIsExactAfterEveryPick) {
+    WriteBytes(Path("picks.ini"), "[Main]\nSize=m\nMode=fast\n");
+    auto Form = Page(QStringLiteral(R"(
+        SettingsForm {
+            fileName: "%DIR%/picks.ini"
+            Column {
+                ComboBox {
+                    id: size; Velkor.key: "Size"; textRole: "text"; valueRole: "value"
+                    model: [{text: "Small", value: "s"}, {text: "Medium", value: "m"}, {text: "Large", value: "l"}]
+                }
+                Column {
+                    Velkor.key: "Mode"
+                    RadioButton { id: fast; objectName: "fast" }
+                    RadioButton { id: safe; objectName: "safe" }
+                }
+            }
+        })"));
+    ASSERT_TRUE(Form);
+    QSignalSpy Changed(Form.get(), &TSettingsForm::changed);
+    const struct {
+        const char* Pick;
+        bool HasChanged;
+    } Picks[] = {{"size.currentIndex = 2", true}, {"size.currentIndex = 0", true}, {"size.currentIndex = 1", false},
+                 {"safe.checked = true", true},   {"fast.checked = true", false},  {"fast.checked = false", true},
+                 {"fast.checked = true", false}};
+    for (const auto& Pick : Picks) {
+        SCOPED_TRACE(Pick.Pick);
+        Eval(Form.get(), QString::fromLatin1(Pick.Pick));
+        EXPECT_EQ(Form->HasChanged(), Pick.HasChanged);
+    }
+    EXPECT_EQ(Changed.count(), 7);  // once per pick
+}
+
+// A save with nothing changed, on a file that lacks every key, leaves it
+// as it was in both front ends: bytes, inode and time.
+TEST_F(QuickPageTest, ASaveWithNothingChangedWritesNothingInBothFrontEnds) {
+    const QString File = Path("lacking.ini");
+    WriteBytes(File, "; mine\n[Other]\nPort=9000\n");
+    const TFileState Before = StateOf(File);
+    {
+        auto Form = Page(QStringLiteral(R"(
+            SettingsForm {
+                fileName: "%DIR%/lacking.ini"
+                Column {
+                    TextField { text: "nobody"; Velkor.key: "Name" }
+                    CheckBox { checked: true; Velkor.key: "Vsync" }
+                }
+            })"));
+        ASSERT_TRUE(Form);
+        EXPECT_FALSE(Form->HasChanged());
+        EXPECT_TRUE(Form->save());
+        EXPECT_TRUE(StateOf(File) == Before);
+    }
+    {
+        TIniFile Ini(File);
+        QWidget Dialog;
+        auto* Name = new QLineEdit(QStringLiteral("nobody"), &Dialog);
+        auto* Vsync = new QCheckBox(&Dialog);
+        Vsync->setChecked(true);
+        Name->setProperty("iniKey", "Name");
+        Vsync->setProperty("iniKey", "Vsync");
+        TVelkor Set;
+        Set.SetIniFile(&Ini);
+        ASSERT_EQ(Set.BindForm(&Dialog), 2);
+        Set.LoadParams();
+        Set.SaveParams();
+        EXPECT_TRUE(StateOf(File) == Before);
+        // With a change, the others are written too, as WriteDefaults says.
+        Name->setText(QStringLiteral("Ada"));
+        Set.SaveParams();
+        EXPECT_EQ(ReadBytes(File), "; mine\n[Other]\nPort=9000\n\n[Main]\nName=Ada\nVsync=1\n");
+    }
+}
+
+// autoSave: ten quick changes make at most two writes; every change is in
+// the file once the form is gone; another program's change to another key
+// survives. The widget set's switch does the same.
+TEST_F(QuickPageTest, AutoSaveGathersChangesAndKeepsOtherProgramsChanges) {
+    const QString File = Path("auto.ini");
+    WriteBytes(File, "[Main]\nCount=0\nOther=theirs\n");
+    auto Form = Page(QStringLiteral(R"(
+        SettingsForm {
+            fileName: "%DIR%/auto.ini"
+            autoSave: true
+            Column {
+                SpinBox { id: count; to: 100; Velkor.key: "Count" }
+                TextField { id: note; Velkor.key: "Note" }
+                TextField { id: other; Velkor.key: "Other" }
+            }
+        })"));
+    ASSERT_TRUE(Form);
+    QSignalSpy Saved(Form.get(), &TSettingsForm::saved);
+    for (int I = 1; I <= 10; ++I) Eval(Form.get(), QStringLiteral("count.value = %1").arg(I));
+    WriteBytes(File, "[Main]\nCount=0\nOther=changed by another\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Saved.count() > 0; }, 5000));
+    EXPECT_EQ(ReadBytes(File), "[Main]\nCount=10\nOther=changed by another\nNote=\n");
+    Eval(Form.get(), QStringLiteral("note.text = 'last'"));
+    Form.reset();  // saved as it goes
+    EXPECT_LE(Saved.count(), 2);
+    EXPECT_EQ(ReadBytes(File), "[Main]\nCount=10\nOther=changed by another\nNote=last\n");
+
+    WriteBytes(File, "[Main]\nName=a\n");
+    QLineEdit Name;
+    TIniFile Ini(File);
+    auto Set = std::make_unique<TVelkor>();
+    Set->SetIniFile(&Ini);
+    Set->Binding(&Name, "Name")->SetDefaultString("");
+    Set->LoadParams();
+    Set->SetAutoSave(true);
+    QSignalSpy SetSaved(Set.get(), &TVelkor::Saved);
+    for (const char* Text : {"b", "c", "d"}) Name.setText(QString::fromLatin1(Text));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SetSaved.count() > 0; }, 5000));
+    EXPECT_EQ(ReadBytes(File), "[Main]\nName=d\n");
+    Name.setText(QStringLiteral("e"));
+    Set.reset();
+    EXPECT_EQ(SetSaved.count(), 2);  // the burst, then the last change as the set went
+    EXPECT_EQ(ReadBytes(File), "[Main]\nName=e\n");
+}
+
 }  // namespace
 
 #include "QuickPageTest.moc"
