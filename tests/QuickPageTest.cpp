@@ -266,6 +266,41 @@ TEST_F(QuickPageTest, ListsFilledByThePagesCompletionHandlersShowTheirStoredValu
     }
 }
 
+// A combo box whose list changes after the load shows its stored value as
+// soon as the list offers it, while the user left it alone; one the user
+// picked from keeps the pick. Nothing counts as a change of the user's.
+TEST_F(QuickPageTest, AListFilledLaterShowsTheStoredValueOfAnUntouchedChoice) {
+    WriteBytes(Path("later.ini"), "[Main]\nFps=30\nRate=30\n");
+    auto Form = Page(QStringLiteral(R"(
+        SettingsForm {
+            fileName: "%DIR%/later.ini"
+            Column {
+                ComboBox { id: fps; model: ["60", "120"]; Velkor.key: "Fps" }
+                ComboBox {
+                    id: rate; textRole: "text"; Velkor.key: "Rate"
+                    model: ListModel { id: rates; ListElement { text: "60" } }
+                }
+            }
+        })"));
+    ASSERT_TRUE(Form);
+    QSignalSpy Changed(Form.get(), &TSettingsForm::changed);
+    EXPECT_EQ(Text(Form.get(), "fps.currentText + '|' + rate.currentText"), "60|60");
+    EXPECT_FALSE(Form->HasChanged());
+    Eval(Form.get(), "fps.model = ['60', '30', '120']; rates.append({text: '30'})");
+    QCoreApplication::sendPostedEvents();  // once the lists are settled
+    EXPECT_EQ(Text(Form.get(), "fps.currentText + '|' + rate.currentText"), "30|30");
+    EXPECT_FALSE(Form->HasChanged());
+    EXPECT_EQ(Changed.count(), 0);
+
+    Eval(Form.get(), "fps.currentIndex = 2");  // the user's pick: 120
+    Eval(Form.get(), "fps.model = ['60', '30', '120', '240']; fps.currentIndex = 2");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Text(Form.get(), "fps.currentText"), "120");
+    EXPECT_TRUE(Form->HasChanged());
+    EXPECT_TRUE(Form->save());
+    EXPECT_EQ(ReadBytes(Path("later.ini")), "[Main]\nFps=120\nRate=30\n");
+}
+
 // hasChanged after each pick of a combo box with a value role, and of a
 // radio choice, cleared in code too.
 TEST_F(QuickPageTest, HasChangedIsExactAfterEveryPick) {

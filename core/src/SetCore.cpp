@@ -131,6 +131,15 @@ void TSetCore::Load() {
     }
 }
 
+void TSetCore::ShowAgain(std::size_t AIndex) {
+    const TBusyScope Busy(*this);
+    if (!FIniFile || AIndex >= Count()) return;
+    const TQuietScope Quiet(*this);
+    const TSlot Slot = At(AIndex);
+    if (Slot.Binding.Locked || !Slot.Value.Live()) return;
+    ShowLayers(AIndex, Slot, ini::ReadLayers(*FIniFile, SectionOf(Slot.Binding), Slot.Binding.Key, true));
+}
+
 QStringList TSetCore::Save() {
     const TBusyScope Busy(*this);
     if (!FIniFile) return {};

@@ -62,6 +62,9 @@ public:
 
     // Stored values, or defaults, into every live bound value.
     void Load();
+    // The stored value, or default, into one bound value again, as a load
+    // shows it: its control now offers other choices.
+    void ShowAgain(std::size_t AIndex);
     // Every bound value into the file as one atomic write; throws
     // EIniFileException, with nothing written. Returns the names of the keys
     // whose untouched controls now show another program's value, kept.

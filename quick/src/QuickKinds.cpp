@@ -45,10 +45,18 @@ void TQuickValue::WatchMoves(QObject* AReceiver, const QMetaMethod& ASlot) {
     FReceiver = AReceiver;
     FSlot = ASlot;
     FTold = Stored();
+    FToldOffers = Offers();
 }
 
 void TQuickValue::Moved() {
     std::optional<QString> Now = Stored();
+    if (const int Offers = this->Offers(); Offers != FToldOffers) {
+        // The list changed under the choice: the page's doing, not the user's.
+        FToldOffers = Offers;
+        const std::optional<QString> Before = std::exchange(FTold, std::move(Now));
+        emit Offered(Before);
+        return;
+    }
     if (Now == FTold) return;
     FTold = std::move(Now);
     if (FReceiver) FSlot.invoke(FReceiver);
@@ -238,11 +246,12 @@ public:
     void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override {
         WatchMoves(AReceiver, ASlot);
         static const QMetaMethod csMoved = MovedSlot();
-        for (const char* Name : {"currentIndex", "currentText", "currentValue", "editText"})
+        for (const char* Name : {"count", "currentIndex", "currentText", "currentValue", "editText"})
             WatchProperty(FItem, Name, this, csMoved);
     }
 
 protected:
+    int Offers() const override { return Editable() ? -1 : FItem->property("count").toInt(); }
     QString StoredValue() const override {
         if (Editable()) return FItem->property("editText").toString();
         if (HasValues()) return FItem->property("currentValue").toString();

@@ -40,6 +40,9 @@ public:
 signals:
     // What a front end may have Watch call: the item's value changed.
     void Changed();
+    // The choices the item offers changed (a combo box's list filled or
+    // rebuilt), not by the user: ABefore is what it stored before.
+    void Offered(const std::optional<QString>& ABefore);
 
 protected:
     // The item's value in stored form; the item is there.
@@ -56,6 +59,8 @@ protected:
     // the item's properties move with it, and only once they all have (a
     // combo box's value comes after its index): connect those to Moved.
     void WatchMoves(QObject* AReceiver, const QMetaMethod& ASlot);
+    // How many choices the item offers; -1 for a kind without a list.
+    virtual int Offers() const { return -1; }
 
     QPointer<QObject> FItem;
 
@@ -67,6 +72,7 @@ private:
     QPointer<QObject> FReceiver;  // what WatchMoves was given
     QMetaMethod FSlot;
     std::optional<QString> FTold;  // the stored form when last told
+    int FToldOffers = -1;          // and the number of choices then
 };
 
 // A new bound value for the item: its kind from the property named, or else

@@ -103,6 +103,9 @@ private:
     bool SaveNow();
     // A user's change of a bound control.
     void UserChanged();
+    // A control's choices changed: one the user left alone shows its stored
+    // value again, which may be among them now.
+    void Offered(const TQuickValue& AValue, const std::optional<QString>& ABefore);
 
     std::vector<TRequest> FPending;
     bool FSettling = false;  // Settled is running the requests
@@ -246,6 +249,8 @@ void TSettingsFormPrivate::Bind() {
         Value->SetDefault(Default.value_or(QString()));
         Value->Watch(Value.get(), QMetaMethod::fromSignal(&TQuickValue::Changed));
         QObject::connect(Value.get(), &TQuickValue::Changed, &Q, [this] { UserChanged(); });
+        QObject::connect(Value.get(), &TQuickValue::Offered, &Q,
+                         [this, Raw = Value.get()](const std::optional<QString>& ABefore) { Offered(*Raw, ABefore); });
         FBound.push_back({{Key, M.Section, {}}, std::move(Value)});
     }
 }
@@ -303,6 +308,27 @@ void TSettingsFormPrivate::UserChanged() {
     if (FGone) return;
     Recheck();
     FAutoSave.Changed();
+}
+
+void TSettingsFormPrivate::Offered(const TQuickValue& AValue, const std::optional<QString>& ABefore) {
+    if (Quiet() || FGone) return;  // a load or a restore shows the value anyway
+    std::size_t Index = 0;
+    while (Index < FBound.size() && FBound[Index].Value.get() != &AValue) ++Index;
+    if (Index == FBound.size()) return;
+    const ini::TIniMerge& Merge = FBound[Index].Binding.Merge;
+    if (!Merge.Known || !ABefore || ini::ValueHash(*ABefore) != Merge.Shown) return;
+    // Once the control has finished taking its new list: it may still set
+    // its own index as the change ends.
+    QMetaObject::invokeMethod(
+        &Q,
+        [this, Index, Shown = Merge.Shown] {
+            // Unless something else showed it meanwhile: the user, or a load.
+            if (FGone || FBound[Index].Binding.Merge.Shown != Shown) return;
+            const TBusyScope Busy(*this);
+            ShowAgain(Index);
+            Recheck();
+        },
+        Qt::QueuedConnection);
 }
 
 void TSettingsFormPrivate::Request(TRequest ARequest) {
