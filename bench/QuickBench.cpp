@@ -4,7 +4,7 @@
 // one property alias per control. Opened: the page made from its component,
 // the file read and shown. Saved: one control changed, then the page closed,
 // each saving as it does (SettingsForm's save(), Settings' write when it
-// goes). The floor is the same page bound to nothing.
+// goes). Opening includes the events the page posted as it was made. The floor is the same page bound to nothing.
 #include "QuickBench.h"
 
 #include <QFile>
@@ -88,9 +88,12 @@ struct TPage {
         QFile::remove(File);
         QFile::rename(File + ".new", File);
     }
+    // Made, and the first turn of the event loop after it, where a page may
+    // finish what its completion started (a form applies its values there).
     QObject* Open() {
         QObject* Root = Component.create();
         if (!Root) qFatal("%s", qPrintable(Component.errorString()));
+        QCoreApplication::sendPostedEvents();
         return Root;
     }
     static void Close(QObject* ARoot) {

@@ -44,6 +44,7 @@ protected:
         if (!Form) return Form;
         QObject::connect(Form.get(), &TSettingsForm::error, [this](const QString& AMessage) { Errors << AMessage; });
         Component.completeCreate();
+        QCoreApplication::sendPostedEvents();  // the form binds and loads on the loop's next turn
         return Form;
     }
     QVariant Eval(TSettingsForm* AForm, const char* AExpression) { return EvalQml(AForm, QString::fromUtf8(AExpression)); }

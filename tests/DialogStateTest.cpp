@@ -293,8 +293,8 @@ TEST_F(DialogStateTest, WhatAControlCutsOnLoadIsNoChangeAndIsNeverSaved) {
     EXPECT_EQ(Spin.value(), 99);
     EXPECT_FALSE(Set.HasChanged());
     Set.SaveParams();
-    // Only the key the file lacked is written.
-    EXPECT_EQ(ReadBytes(File()), Stored + "Port=8080\n");
+    // Nothing changed: nothing is written, not even the key the file lacks.
+    EXPECT_EQ(ReadBytes(File()), Stored);
     EXPECT_FALSE(Set.HasChanged());
 
     Short.setText("98");  // the user's change is written, as always

@@ -84,6 +84,7 @@ protected:
                           QUrl::fromLocalFile(Path("page.qml")));
         std::unique_ptr<TSettingsForm> Form(qobject_cast<TSettingsForm*>(Component.create()));
         EXPECT_TRUE(Form) << Component.errorString().toStdString();
+        QCoreApplication::sendPostedEvents();  // the form binds and loads on the loop's next turn
         return Form;
     }
     QVariant Eval(TSettingsForm* AForm, const char* AExpression) { return EvalQml(AForm, QString::fromUtf8(AExpression)); }

@@ -73,6 +73,7 @@ protected:
         Made->Window = std::make_unique<QQuickWindow>();
         Made->Window->resize(400, 600);
         Made->Form->setParentItem(Made->Window->contentItem());
+        QCoreApplication::sendPostedEvents();  // the form binds and loads on the loop's next turn
         return Made;
     }
 
@@ -137,15 +138,19 @@ void PrintTo(const TKindCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; 
 
 class QuickKindTest : public QuickFormTest, public ::testing::WithParamInterface<TKindCase> {};
 
-// Each kind stores its default as the widget kind does, loads a stored text,
+// Each kind loads a stored text, stores its default as the widget kind does,
 // and shows its default for a text that does not convert.
 TEST_P(QuickKindTest, StoresLoadsAndDefaults) {
     const TKindCase& Case = GetParam();
     const QString File = Path("kind.ini");
+    WriteBytes(File, QByteArray("[Main]\nK=") + Case.StoredText + '\n');
     auto Form = Make(File, QString::fromUtf8(Case.Item));
     ASSERT_TRUE(Form);
     EXPECT_EQ(Form->Errors, QStringList());
+    EXPECT_EQ(Form->Eval(QString::fromUtf8(Case.Shows)).toString(), QString::fromUtf8(Case.Expected));
+    EXPECT_FALSE(Form->Form->HasChanged());
     Form->Form->restoreDefaults();
+    EXPECT_TRUE(Form->Form->HasChanged());
     ASSERT_TRUE(Form->Form->save());
     EXPECT_EQ(ReadBytes(File), QByteArray("[Main]\n") + Case.DefaultLine + '\n');
 
@@ -189,12 +194,13 @@ TEST_F(QuickFormTest, AMarkThatCannotBindIsReportedAndTheRestBind) {
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Item);
         const QString File = Path("errors.ini");
-        auto Form = Make(File, QStringLiteral("Column { TextField { objectName: \"first\"; text: \"g\"; "
+        auto Form = Make(File, QStringLiteral("Column { TextField { id: good; objectName: \"first\"; "
                                               "Velkor.key: \"Good\" }\n%1 }")
                                    .arg(QString::fromUtf8(Case.Item)));
         ASSERT_TRUE(Form);
         ASSERT_EQ(Form->Errors.size(), 1) << Form->Errors.join(u'\n').toStdString();
         EXPECT_TRUE(Form->Errors[0].contains(QString::fromUtf8(Case.Message))) << Form->Errors[0].toStdString();
+        Form->Run(QStringLiteral("good.text = 'g'"));
         ASSERT_TRUE(Form->Form->save());
         EXPECT_EQ(ReadBytes(File), "[Main]\nGood=g\n");
         QFile::remove(File);
@@ -218,7 +224,7 @@ TEST_F(QuickFormTest, AnEmptySectionIsTheFormsOwn) {
 // A file name that names no local file is reported, and so is a save that
 // fails: then save() is false and saved() is not emitted.
 TEST_F(QuickFormTest, ABadFileOrAFailedSaveIsReported) {
-    const QString Field = QStringLiteral(R"(TextField { text: "x"; Velkor.key: "K" })");
+    const QString Field = QStringLiteral(R"(TextField { id: t; text: "x"; Velkor.key: "K" })");
     for (const auto& [Name, Message] : {std::pair{QStringLiteral("http://example.org/a.ini"), QStringLiteral(
                                             R"(Cannot use "http://example.org/a.ini" as the settings file: it is a http: URL, not a local file)")},
                                         std::pair{QString(), QStringLiteral("The settings form has no fileName")}}) {
@@ -235,6 +241,7 @@ TEST_F(QuickFormTest, ABadFileOrAFailedSaveIsReported) {
     ASSERT_TRUE(Form);
     EXPECT_EQ(Form->Errors, QStringList{QStringLiteral("Cannot read the settings file \"%1\"").arg(Blocked)});
     QSignalSpy Saved(Form->Form.get(), &TSettingsForm::saved);
+    Form->Run(QStringLiteral("t.text = 'y'"));
     EXPECT_FALSE(Form->Form->save());
     ASSERT_EQ(Form->Errors.size(), 2);
     EXPECT_TRUE(Form->Errors[1].startsWith(QStringLiteral("Unable to write to ") + Blocked)) << Form->Errors[1].toStdString();

@@ -32,16 +32,38 @@ TSetCore::TSetCore() = default;
 
 TSetCore::~TSetCore() = default;
 
+TSetCore::TReads::TReads(TSetCore& ASet) : FSet(ASet), FFile(ASet.FIniFile), FEpoch(ASet.FEpoch) {
+    if (!FFile) return;
+    FFile->BeginReads();
+    ++FSet.FReadsHeld;
+}
+
+TSetCore::TReads::~TReads() {
+    if (!FFile || FSet.FEpoch != FEpoch) return;  // ended by Supersede
+    FFile->EndReads();
+    --FSet.FReadsHeld;
+}
+
+void TSetCore::Supersede() {
+    ++FEpoch;
+    for (; FReadsHeld > 0; --FReadsHeld) FIniFile->EndReads();
+}
+
 void TSetCore::SetIniFile(TIniFile* AFile) {
+    // Called by a handler during a load, the caller may free the old file
+    // next: nothing keeps it.
+    Supersede();
     FIniFile = AFile;
     ForgetSynced();
-    if (FFollowFile) {  // watch the new file instead
-        SetFollowFile(false);
-        SetFollowFile(true);
+    if (FFollowFile) {  // watch the new file instead, with the same timer
+        WatchFile();
+        FileTouched();
+        FSeen = StoredValues();
     }
 }
 
 void TSetCore::SetSectionIndent(const QString& ASection) {
+    Supersede();
     FSectionIndent = ASection;
     ForgetSynced();
 }
@@ -66,8 +88,11 @@ void TSetCore::Show(std::size_t AIndex, const TSlot& ASlot, const std::optional<
     // What the control will hold, which its limits (a maximum length, a
     // range) may make less than the file holds.
     const std::optional<QString> Shows = Value.WouldShow(AText);
+    // A handler that showing runs may put another file or section in place:
+    // what was shown is then no record of it.
+    const unsigned Epoch = FEpoch;
     if (!Shows) {  // a kind that cannot tell beforehand: ask it afterwards
-        if (!Value.ShowStored(AText)) return;
+        if (!Value.ShowStored(AText) || FEpoch != Epoch) return;
         const TSlot Now = At(AIndex);  // showing may have run a slot that bound more
         if (const std::optional<QString> Text = Now.Value.Stored()) ini::SetMerge(Now.Binding.Merge, *Text, AStored);
         return;
@@ -78,7 +103,7 @@ void TSetCore::Show(std::size_t AIndex, const TSlot& ASlot, const std::optional<
         ini::SetMerge(ASlot.Binding.Merge, *Shows, AStored);
         return;
     }
-    if (Value.ShowStored(AText)) ini::SetMerge(At(AIndex).Binding.Merge, *Shows, AStored);
+    if (Value.ShowStored(AText) && FEpoch == Epoch) ini::SetMerge(At(AIndex).Binding.Merge, *Shows, AStored);
 }
 
 bool TSetCore::Untouched(const TSlot& ASlot) {
@@ -88,25 +113,37 @@ bool TSetCore::Untouched(const TSlot& ASlot) {
 }
 
 void TSetCore::Load() {
-    TIniFile* const File = FIniFile;
-    if (!File) return;
+    const TBusyScope Busy(*this);
+    if (!FIniFile) return;
     // One look at the file on disk for the whole load; the controls' changes
     // are the set's own.
-    const TReadScope Reads(File);
+    const TReads Reads(*this);
     const TQuietScope Quiet(*this);
+    const unsigned Epoch = FEpoch;
     if (FFollowFile) FSeen = StoredValues();
     for (std::size_t I = 0; I < Count(); ++I) {  // by index: a control's slot may bind more
         const TSlot Slot = At(I);
         if (!Slot.Value.Live()) continue;  // bound to no control, or it is gone
         const bool WasLocked = Slot.Binding.Locked;
-        ShowLayers(I, Slot, ini::ReadLayers(*File, SectionOf(Slot.Binding), Slot.Binding.Key, true));
+        ShowLayers(I, Slot, ini::ReadLayers(*FIniFile, SectionOf(Slot.Binding), Slot.Binding.Key, true));
+        if (FEpoch != Epoch) return;  // a handler put another file or section in place
         // Only a lock, or its end, is news to the control: asking every
         // control made a load over system files a third dearer.
         if (const TSlot Now = At(I); Now.Binding.Locked || WasLocked) Now.Value.ShowLocked(Now.Binding.Locked);
     }
 }
 
+void TSetCore::ShowAgain(std::size_t AIndex) {
+    const TBusyScope Busy(*this);
+    if (!FIniFile || AIndex >= Count()) return;
+    const TQuietScope Quiet(*this);
+    const TSlot Slot = At(AIndex);
+    if (Slot.Binding.Locked || !Slot.Value.Live()) return;
+    ShowLayers(AIndex, Slot, ini::ReadLayers(*FIniFile, SectionOf(Slot.Binding), Slot.Binding.Key, true));
+}
+
 QStringList TSetCore::Save() {
+    const TBusyScope Busy(*this);
     if (!FIniFile) return {};
     ini::TValueCopies::TBatch Copies(FValueCopies);  // outlives the writes, which point into it
     std::vector<ini::TMergedWrite> Writes;
@@ -115,11 +152,13 @@ QStringList TSetCore::Save() {
     // The system files' locks and defaults as they stand now, read once.
     TIniFile* const Layered = ini::HasSystemFiles(*FIniFile) ? FIniFile : nullptr;
     TReadScope Reads(Layered);
+    bool AnyEdited = false;  // some control shows other than the set last loaded or saved
     for (std::size_t I = 0; I < N; ++I) {
         const TSlot Slot = At(I);
         std::optional<QString> Text = Slot.Value.Stored();
         if (!Text) continue;  // not saved, or its control is gone
         TBinding& Bound = Slot.Binding;
+        AnyEdited = AnyEdited || !Bound.Merge.Known || ValueHash(*Text) != Bound.Merge.Shown;
         // With the binding's merge record, a control still showing what the
         // set last loaded or saved writes its key only where the file lacks it.
         // A default that is not to be written takes its key out instead.
@@ -147,6 +186,12 @@ QStringList TSetCore::Save() {
         Writes.push_back({&SectionOf(Bound), &Bound.Key, Copies.Keep(*std::move(Text)), Erase, &Bound.Merge});
     }
     Reads.End();
+    // With nothing changed nothing is written to a file that exists: the
+    // defaults the controls show over its missing keys are not pinned into
+    // it, where a later version's defaults could no longer reach its user. A
+    // missing file is made with every value, as a program's first save.
+    if (!AnyEdited && QFileInfo::exists(FIniFile->FilePath()))
+        std::erase_if(Writes, [](const ini::TMergedWrite& AWrite) { return AWrite.Merge->Absent; });
     // One atomic replacement: a failure part-way can leave no mix of old and new values.
     bool AnyKept = false;
     try {
@@ -161,6 +206,7 @@ QStringList TSetCore::Save() {
     QSet<QString> KeptSeen;
     if (AnyKept) {
         const TQuietScope Quiet(*this);
+        const unsigned Epoch = FEpoch;
         for (std::size_t I = 0; I < Count(); ++I) {
             const TSlot Slot = At(I);
             if (!Slot.Binding.Merge.Kept || !Slot.Value.Live()) continue;
@@ -168,6 +214,7 @@ QStringList TSetCore::Save() {
             const QString Name = this->Name(Slot.Binding);
             ShowLayers(I, Slot, ini::ReadLayers(*FIniFile, SectionOf(Slot.Binding), Slot.Binding.Key));
             AppendOnce(Kept, KeptSeen, Name);
+            if (FEpoch != Epoch) return Kept;  // a handler put another file or section in place
         }
     }
     if (FFollowFile) FSeen = StoredValues();  // our own change is no news
@@ -237,8 +284,10 @@ bool TSetCore::IsDefault() const {
 }
 
 bool TSetCore::RestoreDefaults() {
-    const TReadScope Reads(FIniFile);
+    const TBusyScope Busy(*this);
+    const TReads Reads(*this);
     const TQuietScope Quiet(*this);
+    const unsigned Epoch = FEpoch;
     bool Any = false;
     for (std::size_t I = 0; I < Count(); ++I) {
         if (At(I).Binding.Locked) continue;  // keeps its locked value
@@ -246,6 +295,7 @@ bool TSetCore::RestoreDefaults() {
         if (Layers.Locked) continue;
         const std::optional<QString> Before = At(I).Value.Stored();
         At(I).Value.ShowStored(Layers.System);
+        if (FEpoch != Epoch) return true;  // a handler put another file or section in place
         Any = Any || At(I).Value.Stored() != Before;
     }
     return Any;
@@ -267,7 +317,7 @@ void TSetCore::SetFollowFile(bool AFollow) {
     FFollowTimer.reset();
     if (!AFollow) return;
     // The kernel tells of changes (inotify): nothing runs while none come.
-    if (FIniFile) FWatcher = std::make_unique<ini::TFileWatch>(FIniFile->FilePath(), [this] { FileTouched(); });
+    WatchFile();
     FFollowTimer = std::make_unique<QTimer>();
     FFollowTimer->setSingleShot(true);
     QObject::connect(FFollowTimer.get(), &QTimer::timeout, FFollowTimer.get(), [this] { Follow(); });
@@ -283,6 +333,12 @@ constexpr int csFollowQuiet = 100;
 constexpr int csFollowMaxWait = 1000;
 
 }  // namespace
+
+void TSetCore::WatchFile() {
+    // Never from the watcher's own call, which only re-arms it: this one goes.
+    FWatcher.reset();
+    if (FIniFile) FWatcher = std::make_unique<ini::TFileWatch>(FIniFile->FilePath(), [this] { FileTouched(); });
+}
 
 bool TSetCore::FollowPolling() const { return FWatcher && FWatcher->Polling(); }
 
@@ -309,6 +365,7 @@ TSetCore::TStoredValues TSetCore::StoredValues() const {
 }
 
 void TSetCore::Follow() {
+    const TBusyScope Busy(*this);
     FileTouched();
     FFollowTimer->stop();
     if (!FIniFile || !QFileInfo::exists(FIniFile->FilePath())) return;  // gone: the controls stay as they are
@@ -317,6 +374,7 @@ void TSetCore::Follow() {
     if (FIniFile->Status() == isAccessError) return;
     QStringList Keys;
     QSet<QString> KeysSeen;
+    const unsigned Epoch = FEpoch;
     {
         const TQuietScope Quiet(*this);
         for (std::size_t I = 0; I < Count(); ++I) {
@@ -330,6 +388,7 @@ void TSetCore::Follow() {
             if (Slot.Binding.Locked || !Untouched(Slot)) continue;
             const ini::TKeyLayers Layers = ini::ReadLayers(*FIniFile, Where.first, Where.second);
             if (!Layers.Locked) ShowLayers(I, Slot, Layers);
+            if (FEpoch != Epoch) return;  // a handler put another file or section in place
         }
     }
     FSeen = Now;

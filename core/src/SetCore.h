@@ -64,6 +64,9 @@ public:
 
     // Stored values, or defaults, into every live bound value.
     void Load();
+    // The stored value, or default, into one bound value again, as a load
+    // shows it: its control now offers other choices.
+    void ShowAgain(std::size_t AIndex);
     // Every bound value into the file as one atomic write; throws
     // EIniFileException, with nothing written. Returns the names of the keys
     // whose untouched controls now show another program's value, kept.
@@ -93,6 +96,9 @@ public:
     // Whether the set itself is changing the controls: their change signals
     // are then not the user's.
     bool Quiet() const { return FQuiet > 0; }
+    // Whether a load, save, restore or following is under way: the controls'
+    // handlers it runs may ask for more, which a front end defers to Settled.
+    bool Busy() const { return FBusy > 0; }
 
     bool FWriteDefaults = true;
 
@@ -115,6 +121,25 @@ protected:
     // messages name them; empty where none is found.
     QString Refused() const;
 
+    // Marks an operation that runs the controls' code; the last to end calls
+    // Settled. Made before anything else of the operation, so that nothing of
+    // it is touched after Settled, which may end the set.
+    class TBusyScope {
+    public:
+        explicit TBusyScope(TSetCore& ASet) : FSet(ASet) { ++FSet.FBusy; }
+        ~TBusyScope() {
+            if (--FSet.FBusy == 0) FSet.Settled();
+        }
+        TBusyScope(const TBusyScope&) = delete;
+        TBusyScope& operator=(const TBusyScope&) = delete;
+
+    private:
+        TSetCore& FSet;
+    };
+    // No operation is under way any more: what the controls' handlers asked
+    // for meanwhile may run.
+    virtual void Settled() {}
+
     // Marks the set's own changes to the controls for as long as it lives.
     class TQuietScope {
     public:
@@ -128,6 +153,25 @@ protected:
     };
 
 private:
+    // One look at the file on disk for an operation that runs the controls'
+    // code. A handler may replace the file or the section meanwhile: that
+    // ends these reads at once, while the old file still exists, and the
+    // operation stops at its next look at Epoch.
+    class TReads {
+    public:
+        explicit TReads(TSetCore& ASet);
+        ~TReads();
+        TReads(const TReads&) = delete;
+        TReads& operator=(const TReads&) = delete;
+
+    private:
+        TSetCore& FSet;
+        TIniFile* const FFile;
+        const unsigned FEpoch;
+    };
+    // Ends the reads operations hold on the file: it or the section changes.
+    void Supersede();
+
     // Shows what is stored (or the default), as a load does, and records what
     // the control then shows.
     // ASlot is the binding at AIndex, looked up since the last control code ran.
@@ -146,6 +190,8 @@ private:
     // The bound keys' stored values now, by section and key.
     using TStoredValues = QHash<QPair<QString, QString>, std::optional<QString>>;
     TStoredValues StoredValues() const;
+    // A watcher of the file now set, none without one.
+    void WatchFile();
     // Re-arms the watcher, and picks up what another program changed.
     void FileTouched();
     void Follow();
@@ -153,6 +199,9 @@ private:
     TIniFile* FIniFile = nullptr;
     QString FSectionIndent = QStringLiteral("Main");
     int FQuiet = 0;
+    int FBusy = 0;
+    unsigned FEpoch = 0;  // counts changes of file and section: a running operation stops
+    int FReadsHeld = 0;   // TReads open on FIniFile
     bool FFollowFile = false;
     bool FLastChanged = false;  // as Reassess last found them
     bool FLastDefault = true;

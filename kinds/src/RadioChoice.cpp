@@ -50,7 +50,11 @@ bool Show(const TRadioButtons& AChoice, const QString& AText, const QString& ADe
     if (!Value) return false;
     const QList<QObject*> All = AChoice.Buttons();
     if (Value->isEmpty()) {
-        for (QObject* Button : All) AChoice.SetChecked(Button, false);
+        // Each uncheck runs the page's handlers, which may end a button.
+        QList<QPointer<QObject>> Guarded;
+        for (QObject* Button : All) Guarded << Button;
+        for (const QPointer<QObject>& Button : std::as_const(Guarded))
+            if (Button) AChoice.SetChecked(Button, false);
         return true;
     }
     for (QObject* Button : All)

@@ -81,7 +81,10 @@ TParam* TBaseParamList::Binding(TWinControl* ACtrl, const QString& AIndent) {
 
 TVelkor::TVelkor() : FPrivate(std::make_unique<TVelkorPrivate>(*this)), FParamList(FPrivate->FList) {}
 
-TVelkor::~TVelkor() = default;
+TVelkor::~TVelkor() {
+    // What autoSave waits for is saved before the controls go.
+    if (FPrivate->FAutoSave.Pending()) FPrivate->AutoSaved();
+}
 
 TIniFile* TVelkor::IniFile() const { return FPrivate->IniFile(); }
 
@@ -175,6 +178,7 @@ void TVelkor::LoadParams() {
 void TVelkor::SaveParams() {
     const QStringList Kept = FPrivate->Save();
     if (!FPrivate->IniFile()) return;
+    FPrivate->FAutoSave.Cancel();  // saved already
     FPrivate->Recheck();
     emit Saved();
     if (!Kept.isEmpty()) emit FileChanged(Kept);

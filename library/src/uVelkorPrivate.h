@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "AutoSave.h"
 #include "KeyIndex.h"
 #include "ParamPrivate.h"
 #include "SetCore.h"
@@ -14,7 +15,7 @@ namespace velkor {
 
 class TVelkorPrivate final : public core::TSetCore {
 public:
-    explicit TVelkorPrivate(TVelkor& AOwner) : Q(AOwner), FList(*this) {}
+    explicit TVelkorPrivate(TVelkor& AOwner) : Q(AOwner), FList(*this), FAutoSave([this] { AutoSaved(); }) {}
 
     // The parameter bound first under a matching key in the section given
     // (empty: the set's own), or nullptr.
@@ -59,6 +60,9 @@ public:
     TVelkor& Q;
     TParams FList;
     bool FWatching = false;  // the controls' change signals are connected
+    core::TAutoSave FAutoSave;
+    // Saves what AutoSave waited for; a failure is left for the next change.
+    void AutoSaved();
     bool FTelling = false;   // someone listens to hasChangedChanged or isDefaultChanged
 
 protected:

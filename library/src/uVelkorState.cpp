@@ -14,6 +14,26 @@ void TVelkor::ControlChanged() {
     if (FPrivate->Quiet()) return;
     emit Changed();
     FPrivate->Recheck();
+    FPrivate->FAutoSave.Changed();
+}
+
+bool TVelkor::AutoSave() const { return FPrivate->FAutoSave.Enabled(); }
+
+void TVelkor::SetAutoSave(bool val) {
+    TVelkorPrivate& D = *FPrivate;
+    D.FAutoSave.SetEnabled(val);
+    if (!val || D.FWatching) return;
+    D.FWatching = true;  // a change is heard of from now on
+    for (TParam* Param : FParamList) D.Watch(Param);
+}
+
+void TVelkorPrivate::AutoSaved() {
+    if (!IniFile()) return;
+    try {
+        Q.SaveParams();
+    } catch (const Exception& E) {
+        qWarning("%s", qPrintable(E.Message()));
+    }
 }
 
 void TVelkor::connectNotify(const QMetaMethod& ASignal) {
@@ -54,7 +74,9 @@ bool TVelkor::IsDefault() const { return FPrivate->IsDefault(); }
 void TVelkor::RestoreDefaults() {
     const bool Any = FPrivate->RestoreDefaults();
     FPrivate->Recheck();
-    if (Any) emit Changed();
+    if (!Any) return;
+    emit Changed();
+    FPrivate->FAutoSave.Changed();
 }
 
 void TVelkor::SetFollowFile(bool val) { FPrivate->SetFollowFile(val); }

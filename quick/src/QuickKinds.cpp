@@ -25,6 +25,27 @@
 
 namespace velkor::quick {
 
+void TQuickValue::WatchMoves(QObject* AReceiver, const QMetaMethod& ASlot) {
+    FReceiver = AReceiver;
+    FSlot = ASlot;
+    FTold = Stored();
+    FToldOffers = Offers();
+}
+
+void TQuickValue::Moved() {
+    std::optional<QString> Now = Stored();
+    if (const int Offers = this->Offers(); Offers != FToldOffers) {
+        // The list changed under the choice: the page's doing, not the user's.
+        FToldOffers = Offers;
+        const std::optional<QString> Before = std::exchange(FTold, std::move(Now));
+        emit Offered(Before);
+        return;
+    }
+    if (Now == FTold) return;
+    FTold = std::move(Now);
+    if (FReceiver) FSlot.invoke(FReceiver);
+}
+
 namespace {
 
 // A property's change signal to the receiver's slot, by index: a connection
@@ -32,6 +53,11 @@ namespace {
 void Connect(QObject* AItem, const QMetaProperty& AProperty, QObject* AReceiver, const QMetaMethod& ASlot) {
     if (AProperty.hasNotifySignal())
         QMetaObject::connect(AItem, AProperty.notifySignalIndex(), AReceiver, ASlot.methodIndex());
+}
+
+QMetaMethod MovedSlot() {
+    const QMetaObject& Meta = TQuickValue::staticMetaObject;
+    return Meta.method(Meta.indexOfSlot("Moved()"));
 }
 
 void WatchProperty(QObject* AItem, const char* AName, QObject* AReceiver, const QMetaMethod& ASlot) {
@@ -114,9 +140,16 @@ public:
         return AValue.toString();
     }
     void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override {
-        WatchProperty(FItem, "currentIndex", AReceiver, ASlot);
-        WatchProperty(FItem, "editText", AReceiver, ASlot);
+        WatchMoves(AReceiver, ASlot);
+        static const QMetaMethod csMoved = MovedSlot();
+        for (const char* Name : {"count", "currentIndex", "currentText", "currentValue", "editText"})
+            WatchProperty(FItem, Name, this, csMoved);
     }
+
+protected:
+    int Offers() const override { return Stores() == kinds::TComboStores::Text ? -1 : FItem->property("count").toInt(); }
+
+public:
     QString StoredValue() const override {
         switch (Stores()) {
             case kinds::TComboStores::Text:
@@ -138,7 +171,7 @@ public:
         const kinds::TComboStores How = Stores();
         const QStringList Choices = Items(How == kinds::TComboStores::Values);
         FItem->setProperty("currentIndex", static_cast<int>(Choices.indexOf(*Text)));
-        if (How == kinds::TComboStores::Text) FItem->setProperty("editText", *Text);
+        if (FItem && How == kinds::TComboStores::Text) FItem->setProperty("editText", *Text);  // a handler may have ended it
         return true;
     }
 
@@ -198,7 +231,12 @@ public:
         if (!AValue.isValid()) return std::nullopt;
         return Converted(AValue.toString());
     }
-    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override { kinds::radio::Watch(*this, AReceiver, ASlot); }
+    void Watch(QObject* AReceiver, const QMetaMethod& ASlot) override {
+        WatchMoves(AReceiver, ASlot);
+        // One change of choice toggles two buttons, a choice cleared in code one.
+        static const QMetaMethod csMoved = MovedSlot();
+        for (QObject* Button : Buttons()) WatchProperty(Button, "checked", this, csMoved);
+    }
     QString StoredValue() const override { return kinds::radio::Stored(*this); }
     std::optional<QString> Converted(const QString& AText) const override {
         if (!Live()) return std::nullopt;

@@ -4,6 +4,7 @@
 // that a file saved by either front end loads identically in the other. The
 // kind is the kinds' resolver's; an item adapter adds only the glue to the
 // set core's value skeleton.
+#include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -40,13 +41,31 @@ public:
 signals:
     // What a front end may have Watch call: the item's value changed.
     void Changed();
+    // The choices the item offers changed (a combo box's list filled or
+    // rebuilt), not by the user: ABefore is what it stored before.
+    void Offered(const std::optional<QString>& ABefore);
 
 protected:
     // The items a user changes the value with: the bound item itself, or a
     // choice's buttons.
     virtual QList<QObject*> Controls() const { return {FItem.data()}; }
+    // Tells the receiver once per change of the stored form, however many of
+    // the item's properties move with it, and only once they all have (a
+    // combo box's value comes after its index): connect those to Moved.
+    void WatchMoves(QObject* AReceiver, const QMetaMethod& ASlot);
+    // How many choices the item offers; -1 for a kind without a list.
+    virtual int Offers() const { return -1; }
 
     QPointer<QObject> FItem;
+
+protected Q_SLOTS:
+    void Moved();
+
+private:
+    QPointer<QObject> FReceiver;  // what WatchMoves was given
+    QMetaMethod FSlot;
+    std::optional<QString> FTold;  // the stored form when last told
+    int FToldOffers = -1;          // and the number of choices then
 };
 
 // A new bound value for the item: its kind from the property named, or else

@@ -180,7 +180,8 @@ public:
     TVelkor();
     TVelkor(const TVelkor&) = delete;
     TVelkor& operator=(const TVelkor&) = delete;
-    /// Frees the parameters; neither saves nor frees the settings file.
+    /// Frees the parameters; neither saves (unless AutoSave() waits to) nor
+    /// frees the settings file.
     virtual ~TVelkor();
 
     /// Not owned: whoever created it frees it, after the set.
@@ -281,6 +282,15 @@ public:
     /// Gives every bound view its design-time geometry, sizes and page, and
     /// removes its keys from the state file. Throws EIniFileException.
     void ResetViewState();
+
+    /// Whether each change of a control is saved by itself, shortly after it
+    /// is made (changes close together in one write), and when the set is
+    /// destroyed: a dialog without OK or Apply. Off by default. Saves as
+    /// SaveParams does; one that fails is reported with qWarning, and the
+    /// change is saved with the next one.
+    bool AutoSave() const;
+    /// Sets AutoSave().
+    void SetAutoSave(bool val);
 
 signals:
     /// A bound control's value changed, through the user or through code;

@@ -23,8 +23,11 @@ VELKOR_API void RegisterTypes();
 }  // namespace velkor::quick
 
 /// A form item: the marked items among its descendants (`Velkor.key`) bind to
-/// it when it completes, and it then loads once by itself. A marked item that
-/// cannot be bound is reported through error() and left out; the others bind.
+/// it on the event loop's first turn after it completes, once the page's own
+/// completion handlers have run, and it then loads once by itself (or when
+/// first asked for anything before that). A marked item that cannot be bound
+/// is reported through error() and left out; the others bind. Destroyed, it
+/// discards the user's edits, unless autoSave saves them.
 class VELKOR_API TSettingsForm : public QQuickItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(SettingsForm)
@@ -47,6 +50,11 @@ class VELKOR_API TSettingsForm : public QQuickItem {
     /// defaults, and an item whose key they lock shows the locked value, is
     /// disabled and has Velkor.locked set. A change loads again.
     Q_PROPERTY(QStringList systemFiles READ SystemFiles WRITE SetSystemFiles NOTIFY systemFilesChanged)
+    /// Whether each change is saved by itself, shortly after it is made
+    /// (changes close together in one write), and when the form is destroyed
+    /// (default false). Saves as save() does: per-key merge, locks, and
+    /// nothing written where nothing changed.
+    Q_PROPERTY(bool autoSave READ AutoSave WRITE SetAutoSave NOTIFY autoSaveChanged)
     /// Some bound control shows something other than what load() would give it.
     Q_PROPERTY(bool hasChanged READ HasChanged NOTIFY hasChangedChanged)
     /// Every bound control shows its default.
@@ -64,16 +72,24 @@ public:
     void SetFollowFile(bool AFollow);
     QStringList SystemFiles() const;
     void SetSystemFiles(const QStringList& AFiles);
+    bool AutoSave() const;
+    void SetAutoSave(bool AAutoSave);
     bool HasChanged() const;
     bool IsDefault() const;
 
     /// Stored values into the bound controls, defaults for what is missing.
+    /// Called by a handler while the form loads, saves or restores, this and
+    /// the others below run once that has ended.
     Q_INVOKABLE void load();
+    /// Discards the user's edits: the same as load().
+    Q_INVOKABLE void revert();
     /// The controls' values into the file, every section's, as one atomic
     /// write; a control the user left alone does not overwrite another
     /// program's change to its key. False, with error() emitted and nothing
-    /// written, when the save failed; a save with nothing changed leaves the
-    /// file untouched.
+    /// written, when the save failed; a save with nothing changed writes
+    /// nothing. Called by a handler while the form loads, saves or restores,
+    /// it runs once that has ended and gives true; a failure is then told
+    /// through error() alone.
     Q_INVOKABLE bool save();
     /// Shows every control's default without touching the file; emits
     /// changed() once if anything changed.
@@ -103,6 +119,7 @@ signals:
     void sectionChanged();
     void followFileChanged();
     void systemFilesChanged();
+    void autoSaveChanged();
     void hasChangedChanged();
     void isDefaultChanged();
 
