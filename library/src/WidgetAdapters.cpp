@@ -9,7 +9,6 @@
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <algorithm>
 
 #include <velkor/StoredValues.h>
 
@@ -31,10 +30,10 @@ namespace values = velkor::values;
 // are stored as the spaces the control shows for them, since a key holds
 // one line, and a save must not fail on what the user could type.
 QString OneLine(const QString& AText) {
-    const auto Break = [](QChar C) { return C == u'\n' || C == u'\r'; };
-    if (std::none_of(AText.cbegin(), AText.cend(), Break)) return AText;
+    // Qt's own search: every save asks this of every edit.
+    if (!AText.contains(u'\n') && !AText.contains(u'\r')) return AText;
     QString Line = AText;
-    std::replace_if(Line.begin(), Line.end(), Break, u' ');
+    Line.replace(u'\n', u' ').replace(u'\r', u' ');
     return Line;
 }
 
